@@ -1,0 +1,9 @@
+#include "message_service.h"
+
+#include <QMessageBox>
+
+void message_box::show_message(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption_, text, QMessageBox::Ok);
+    box.exec();
+}

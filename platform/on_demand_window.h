@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// A window that exists once and is created on first use: the first operation
+// on it or on one of its controls, hide included, creates it hidden with its
+// stored look and runs its creation hook inside that operation. A window the
+// user closes from its title bar is destroyed; its next use creates it anew.
+class window_slot : public QObject
+{
+public:
+    // Runs after the user has closed the window; the slot is empty by then.
+    void on_closed(std::function<void()> hook) { closed_hook_ = std::move(hook); }
+
+    bool exists() const { return !window_.isNull(); }
+
+protected:
+    void adopt(QWidget *window);
+    QPointer<QWidget> window_;
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    std::function<void()> closed_hook_;
+};
+
+template <class W>
+class on_demand_window : public window_slot
+{
+public:
+    // Runs once for every creation of the window: bindings, load handler.
+    void on_creation(std::function<void(W &)> hook) { creation_hook_ = std::move(hook); }
+
+    W &get()
+    {
+        if (!window_) {
+            auto *window = new W;
+            adopt(window);
+            if (creation_hook_)
+                creation_hook_(*window);
+        }
+        return static_cast<W &>(*window_);
+    }
+    W *operator->() { return &get(); }
+    W &operator*() { return get(); }
+
+private:
+    std::function<void(W &)> creation_hook_;
+};

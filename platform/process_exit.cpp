@@ -1,0 +1,10 @@
+#include "program_exit.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+void process_exit::end_program()
+{
+    std::fflush(nullptr);
+    ::_exit(0);
+}

@@ -1,0 +1,84 @@
+#include "timer_logic.h"
+
+#include "loose_values.h"
+#include "widget_operations.h"
+
+namespace {
+
+const QString alarm_sound = QStringLiteral("Allarme4.wav");
+
+} // namespace
+
+void timer_logic::start_alarm()
+{
+    services_.sound.play_looping(alarm_sound);
+}
+
+void timer_logic::allarme_intermedio(double durata)
+{
+    start_alarm();
+    show_in_front(*finestre_.OKK);
+    finestre_.OKK->activateWindow();
+    set_state_normal(*finestre_.OKK);
+    auto &messaggio = *finestre_.OKK->Text1;
+    set_bold(messaggio, true);
+    set_font_size(messaggio, 18);
+    messaggio.setText(QStringLiteral("Sono stati completati ") + number_to_text(durata) + QStringLiteral(" minuti"));
+}
+
+void timer_logic::allarme_finale()
+{
+    start_alarm();
+    show_in_front(*finestre_.OKK);
+    set_state_normal(*finestre_.OKK);
+    primo_piano(*finestre_.OKK);
+    finestre_.Display->set_background(black);
+    auto &messaggio = *finestre_.OKK->Text1;
+    set_text_colour(messaggio, red);
+    set_font_size(messaggio, 18);
+    set_underline(messaggio, true);
+    messaggio.setText(QStringLiteral("Tutti i cicli sono stati completati"));
+}
+
+void timer_logic::attesa_risposta()
+{
+    finestre_.OKK->Command1->setFocus();
+    finestre_.OKK->Command2->setFocus();
+    finestre_.OKK->OnTopCheck->setChecked(true);
+    while (state_.flag_prosegui == 0)
+        services_.pump.wait_for_events();
+    // The alert window may have been closed and made anew meanwhile.
+    auto &messaggio = *finestre_.OKK->Text1;
+    set_text_colour(messaggio, blue);
+    set_font_size(messaggio, 12);
+}
+
+void timer_logic::prosegui()
+{
+    state_.flag_prosegui = 1;
+    set_state_normal(*finestre_.Form1);
+    services_.sound.stop();
+    finestre_.Form1->Text2->clear();
+    finestre_.OKK->hide();
+}
+
+void timer_logic::esci()
+{
+    uscita();
+}
+
+void timer_logic::on_top_check_click()
+{
+    auto &okk = *finestre_.OKK;
+    services_.stacking.set_always_on_top(okk, okk.OnTopCheck->isChecked());
+}
+
+void timer_logic::primo_piano(QWidget &window)
+{
+    services_.stacking.set_always_on_top(window, true);
+}
+
+void timer_logic::carica_display()
+{
+    primo_piano(*finestre_.Display);
+}

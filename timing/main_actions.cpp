@@ -1,0 +1,53 @@
+#include "timer_logic.h"
+
+#include "widget_operations.h"
+
+timer_logic::timer_logic(window_set &finestre, const platform_services &services, run_state &state)
+    : finestre_(finestre), services_(services), state_(state)
+{
+}
+
+void timer_logic::avvio()
+{
+    if (nested_starts_ >= max_nested_starts)
+        return;
+    ++nested_starts_;
+
+    const int scelta_before = state_.scelta_interfaccia;
+    const unsigned closings_before = prompt_closings_;
+    state_.scelta_interfaccia = 5;
+    show_in_front(*finestre_.Interfaccia);
+    while (state_.scelta_interfaccia == 5 && prompt_closings_ == closings_before)
+        services_.pump.wait_for_events();
+
+    if (prompt_closings_ != closings_before && state_.scelta_interfaccia == 5) {
+        // Closing the prompt cancels the start as if it was never asked.
+        state_.scelta_interfaccia = scelta_before;
+    } else {
+        finestre_.Interfaccia->hide();
+        avvio_timer();
+    }
+    --nested_starts_;
+}
+
+void timer_logic::risposta_si()
+{
+    state_.scelta_interfaccia = 1;
+}
+
+void timer_logic::risposta_no()
+{
+    state_.scelta_interfaccia = 0;
+    finestre_.Display->hide();
+}
+
+void timer_logic::prompt_closed()
+{
+    ++prompt_closings_;
+}
+
+void timer_logic::uscita()
+{
+    services_.sound.stop();
+    services_.exit.end_program();
+}

@@ -1,0 +1,71 @@
+#include "timer_logic.h"
+
+#include "loose_values.h"
+#include "widget_operations.h"
+
+namespace {
+
+bool is_separator(QChar c)
+{
+    return c == u',' || c == u'.';
+}
+
+bool is_accepted(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || is_separator(c);
+}
+
+} // namespace
+
+void timer_logic::avvio_timer()
+{
+    state_.ultimo_periodo = 0;
+    state_.numero_periodo = 1;
+    finestre_.Form1->Text2->clear();
+    if (state_.scelta_interfaccia == 1) {
+        show_in_front(*finestre_.Display);
+        finestre_.Display->set_background(black);
+    }
+
+    // Edits made to the sequence box during the run do not change it.
+    const QString sequenza = finestre_.Form1->Text1->text();
+    for (const QChar c : sequenza) {
+        if (!is_accepted(c)) {
+            services_.messages.show_message(QStringLiteral("Inserisci virgola o punto tra i tempi"));
+            return;
+        }
+    }
+
+    QString cifre;
+    for (qsizetype p = 0; p < sequenza.size(); ++p) {
+        const QChar c = sequenza[p];
+        if (is_separator(c)) {
+            esegui_periodo(cifre);
+            cifre.clear();
+        } else {
+            cifre += c;
+        }
+        if (p == sequenza.size() - 1) {
+            state_.ultimo_periodo = 1;
+            esegui_periodo(cifre);
+            cifre.clear();
+        }
+    }
+    state_.scelta_interfaccia = 0;
+}
+
+void timer_logic::esegui_periodo(const QString &cifre)
+{
+    state_.tempo_periodo = text_to_number(cifre);
+    cambia_colore_display();
+    finestre_.Form1->Text2->setText(QStringLiteral("Sei nel ") + QString::number(state_.numero_periodo)
+                                    + QStringLiteral("° periodo che è di ")
+                                    + number_to_text(state_.tempo_periodo) + QStringLiteral(" minuti"));
+    minuti(state_.tempo_periodo);
+}
+
+void timer_logic::cambia_colore_display()
+{
+    auto &display = *finestre_.Display;
+    display.set_background(display.background() == white ? black : white);
+}

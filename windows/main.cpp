@@ -1,0 +1,17 @@
+#include "application_title.h"
+#include "platform_choice.h"
+#include "timer_application.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    prefer_x11_platform();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(application_title);
+    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+
+    timer_application timer;
+    timer.start();
+    return app.exec();
+}
