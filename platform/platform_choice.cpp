@@ -1,5 +1,6 @@
 #include "platform_choice.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 void prefer_x11_platform()
@@ -7,5 +8,5 @@ void prefer_x11_platform()
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return;
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
