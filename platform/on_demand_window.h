@@ -13,6 +13,8 @@
 class window_slot : public QObject
 {
 public:
+    ~window_slot() override { delete window_; }
+
     // Runs after the user has closed the window; the slot is empty by then.
     void on_closed(std::function<void()> hook) { closed_hook_ = std::move(hook); }
 

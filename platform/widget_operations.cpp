@@ -33,8 +33,11 @@ void set_underline(QWidget &control, bool on)
 
 void show_in_front(QWidget &window)
 {
-    window.show();
-    window.raise();
+    // A window that appears is mapped on top already.
+    if (window.isVisible())
+        window.raise();
+    else
+        window.show();
 }
 
 void set_state_normal(QWidget &window)

@@ -1,0 +1,239 @@
+// The period wait and its alerts.
+
+#include "timer_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+struct text_look
+{
+    QColor colour;
+    qreal points;
+    bool bold;
+    bool underline;
+};
+
+text_look look_of(QLineEdit &text)
+{
+    const QFont font = text.font();
+    return {text.palette().color(QPalette::Text), font.pointSizeF(), font.bold(), font.underline()};
+}
+
+} // namespace
+
+class alert_tests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_period_ends_as_the_run_asks_data();
+    void a_period_ends_as_the_run_asks();
+    void a_period_lasts_its_minutes();
+    void the_answer_wait_rests_on_esci_and_keeps_the_alert_on_top();
+    void alert_looks_carry_over_from_one_run_to_the_next();
+    void an_early_prosegui_skips_no_alert();
+    void closing_the_alert_is_no_answer();
+    void the_interface_window_is_put_on_top_when_created();
+    void esci_and_fine_silence_the_alarm_and_end_data();
+    void esci_and_fine_silence_the_alarm_and_end();
+};
+
+void alert_tests::a_period_ends_as_the_run_asks_data()
+{
+    QTest::addColumn<int>("scelta_interfaccia");
+    QTest::addColumn<int>("ultimo_periodo");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("waits");
+    QTest::addColumn<bool>("alarm_after");
+
+    QTest::newRow("no interface") << 0 << 0 << "Sono stati completati 20 minuti" << true << false;
+    QTest::newRow("no interface, last") << 0 << 1 << "Tutti i cicli sono stati completati" << true << false;
+    QTest::newRow("interface") << 1 << 0 << "" << false << false;
+    QTest::newRow("interface, last") << 1 << 1 << "Tutti i cicli sono stati completati" << false << true;
+}
+
+void alert_tests::a_period_ends_as_the_run_asks()
+{
+    QFETCH(int, scelta_interfaccia);
+    QFETCH(int, ultimo_periodo);
+    QFETCH(QString, message);
+    QFETCH(bool, waits);
+    QFETCH(bool, alarm_after);
+
+    timer_fixture f;
+    f.state = {.tempo_periodo = 20, .flag_prosegui = 1, .ultimo_periodo = ultimo_periodo,
+               .scelta_interfaccia = scelta_interfaccia, .numero_periodo = 4};
+    bool waited = false;
+    f.pump.user = [&] {
+        waited = true;
+        QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
+        QVERIFY(f.finestre.OKK->isVisible());
+        QCOMPARE(f.finestre.OKK->Text1->text(), message);
+        QCOMPARE(f.state.flag_prosegui, 0);
+        f.finestre.OKK->Command1->click();
+    };
+    f.logic.minuti(20);
+
+    QCOMPARE(waited, waits);
+    QCOMPARE(f.state.numero_periodo, 5);
+    QCOMPARE(f.state.flag_prosegui, waits ? 1 : 0);
+    QCOMPARE(f.sound.playing.isEmpty(), !alarm_after);
+    QCOMPARE(f.finestre.OKK.exists() && f.finestre.OKK->isVisible(), alarm_after);
+    if (!message.isEmpty())
+        QCOMPARE(f.finestre.OKK->Text1->text(), message);
+    else
+        QVERIFY(!f.finestre.OKK.exists());
+    if (ultimo_periodo == 1)
+        QVERIFY(f.finestre.Display->background() == black);
+}
+
+void alert_tests::a_period_lasts_its_minutes()
+{
+    timer_fixture f;
+    const double start = f.clock.now;
+    QList<double> deadlines;
+    f.pump.on_timed_pass = [&](double deadline) { deadlines << deadline - start; };
+    f.state.scelta_interfaccia = 1;
+    f.logic.minuti(7);
+    QCOMPARE(deadlines, QList<double>{420});
+    QCOMPARE(f.clock.now - start, 420);
+
+    // A period of no minutes ends at the first look at the clock.
+    deadlines.clear();
+    f.state.scelta_interfaccia = 0;
+    QString message;
+    f.pump.user = [&] {
+        message = f.finestre.OKK->Text1->text();
+        f.finestre.OKK->Command1->click();
+    };
+    f.logic.minuti(0);
+    QVERIFY(deadlines.isEmpty());
+    QCOMPARE(message, QStringLiteral("Sono stati completati 0 minuti"));
+}
+
+void alert_tests::the_answer_wait_rests_on_esci_and_keeps_the_alert_on_top()
+{
+    timer_fixture f;
+    QList<qsizetype> on_top_requests;
+    f.run(QStringLiteral("1,2,3"), false, [&] {
+        auto &okk = *f.finestre.OKK;
+        QCOMPARE(okk.focusWidget(), okk.Command2);
+        QVERIFY(okk.OnTopCheck->isChecked());
+        QVERIFY(!okk.OnTopCheck->isVisible());
+        on_top_requests << std::count(f.stacking.calls.begin(), f.stacking.calls.end(),
+                                      std::pair{QStringLiteral("OKK"), true});
+    });
+    // The first wait puts the alert on top through its check box; later
+    // waits find it checked and change nothing. The final alert asks again.
+    QCOMPARE(on_top_requests, (QList<qsizetype>{1, 1, 2}));
+    QCOMPARE(f.stacking.calls.size(), 3); // and the interface window's load
+}
+
+void alert_tests::alert_looks_carry_over_from_one_run_to_the_next()
+{
+    timer_fixture f;
+    f.run(QStringLiteral("1"), true);
+    auto &text = *f.finestre.OKK->Text1;
+    const text_look final_look = look_of(text);
+    QCOMPARE(final_look.colour, QColor(Qt::red));
+    QCOMPARE(final_look.points, 18.0);
+    QVERIFY(final_look.underline);
+
+    // "Prosegui" after a run with the interface leaves the look alone.
+    f.finestre.OKK->Command1->click();
+    QVERIFY(f.sound.playing.isEmpty());
+    QVERIFY(!f.finestre.OKK->isVisible());
+    QCOMPARE(look_of(text).colour, QColor(Qt::red));
+
+    QList<text_look> looks;
+    f.run(QStringLiteral("1,2"), false, [&] { looks << look_of(text); });
+    QCOMPARE(looks.size(), 2);
+    // The first intermediate alert is still red and underlined, now bold.
+    QCOMPARE(looks[0].colour, QColor(Qt::red));
+    QVERIFY(looks[0].bold && looks[0].underline);
+    QCOMPARE(looks[0].points, 18.0);
+    // The answer turned it blue and 12 points; the next alert is 18 again.
+    QCOMPARE(looks[1].colour, QColor(Qt::red));
+    const text_look after = look_of(text);
+    QCOMPARE(after.colour, QColor(Qt::blue));
+    QCOMPARE(after.points, 12.0);
+    QVERIFY(after.bold && after.underline);
+}
+
+void alert_tests::an_early_prosegui_skips_no_alert()
+{
+    timer_fixture f;
+    f.run(QStringLiteral("1"), true);
+    f.finestre.OKK->Command1->click();
+    QCOMPARE(f.state.flag_prosegui, 1);
+
+    int alerts = 0;
+    f.run(QStringLiteral("1,1"), false, [&] { ++alerts; });
+    QCOMPARE(alerts, 2);
+}
+
+void alert_tests::closing_the_alert_is_no_answer()
+{
+    timer_fixture f;
+    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
+    int passes = 0;
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5)
+            return f.finestre.Interfaccia->Command2->click();
+        if (++passes == 1) {
+            f.finestre.OKK->close();
+            return;
+        }
+        // The wait goes on with the alarm; only the main window can end it.
+        QCOMPARE(f.state.flag_prosegui, 0);
+        QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
+        f.finestre.Form1->Command2->click();
+    };
+    QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
+    QCOMPARE(passes, 2);
+    QVERIFY(f.sound.playing.isEmpty());
+}
+
+void alert_tests::the_interface_window_is_put_on_top_when_created()
+{
+    timer_fixture f;
+    // "No" hides the interface window: that alone creates it, hidden.
+    f.run(QStringLiteral("1"), false);
+    QVERIFY(!f.finestre.Display->isVisible());
+    QVERIFY(f.finestre.Display->background() != white);
+    QVERIFY((f.stacking.calls.front() == std::pair{QStringLiteral("Display"), true}));
+
+    // Closed by the user, it is made anew, and put on top anew.
+    f.finestre.Display->close();
+    f.stacking.calls.clear();
+    QVERIFY(f.finestre.Display->background() != white);
+    QVERIFY((f.stacking.calls == std::vector{std::pair{QStringLiteral("Display"), true}}));
+}
+
+void alert_tests::esci_and_fine_silence_the_alarm_and_end_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Esci") << "Esci";
+    QTest::newRow("FINE") << "FINE";
+}
+
+void alert_tests::esci_and_fine_silence_the_alarm_and_end()
+{
+    QFETCH(QString, button);
+    timer_fixture f;
+    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5)
+            return f.finestre.Interfaccia->Command2->click();
+        QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
+        (button == u"Esci" ? f.finestre.OKK->Command2 : f.finestre.Form1->Command2)->click();
+        QFAIL("the program went on after the end");
+    };
+    QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
+    QVERIFY(f.sound.playing.isEmpty());
+    QCOMPARE(f.state.numero_periodo, 2);
+}
+
+QTEST_MAIN(alert_tests)
+#include "alert_tests.moc"

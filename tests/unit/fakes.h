@@ -1,0 +1,104 @@
+#pragma once
+
+// Stand-ins for the platform, so that tests drive the real windows and the
+// real timer logic while minutes pass in microseconds.
+
+#include "elapsed_clock.h"
+#include "event_pump.h"
+#include "message_service.h"
+#include "program_exit.h"
+#include "sound_service.h"
+#include "stacking_service.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+class fake_clock final : public elapsed_clock
+{
+public:
+    double seconds() const override { return now; }
+    double now = 86'000; // close to midnight: nothing may depend on the origin
+};
+
+// Raised by fake_exit in place of ending the process; unwinds the waits.
+struct program_ended {};
+
+class fake_exit final : public program_exit
+{
+public:
+    [[noreturn]] void end_program() override { throw program_ended{}; }
+};
+
+// Handles pending events, then lets the test act: a wait with a deadline
+// jumps the clock to it, a wait without one asks the test what the user does.
+class scripted_pump final : public event_pump
+{
+public:
+    explicit scripted_pump(fake_clock &clock) : clock_(clock) {}
+
+    // Runs on a pass of a wait that only an answer can end. It must do
+    // something that ends the wait, or the test fails.
+    std::function<void()> user;
+    // Runs on every pass of a wait with a deadline, before the clock jumps.
+    std::function<void(double deadline)> on_timed_pass;
+
+    void wait_for_events(double deadline) override
+    {
+        QCoreApplication::processEvents();
+        ++passes;
+        if (passes > 100'000)
+            throw std::runtime_error("a wait never ended");
+        if (deadline != no_deadline) {
+            if (on_timed_pass)
+                on_timed_pass(deadline);
+            clock_.now = std::max(clock_.now, deadline);
+        } else if (user) {
+            user();
+        } else {
+            throw std::runtime_error("a wait needs an answer and the test gave none");
+        }
+    }
+
+    int passes = 0;
+
+private:
+    fake_clock &clock_;
+};
+
+class recording_sound final : public sound_service
+{
+public:
+    void play_looping(const QString &file_name) override
+    {
+        playing = file_name;
+        ++plays;
+    }
+    void stop() override { playing.clear(); }
+
+    QString playing;
+    int plays = 0;
+};
+
+class recording_stacking final : public stacking_service
+{
+public:
+    void set_always_on_top(QWidget &window, bool on_top) override
+    {
+        calls.emplace_back(window.objectName(), on_top);
+    }
+    std::vector<std::pair<QString, bool>> calls;
+};
+
+class recording_messages final : public message_service
+{
+public:
+    void show_message(const QString &text) override { shown << text; }
+    QStringList shown;
+};

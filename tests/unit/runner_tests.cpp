@@ -1,0 +1,269 @@
+// The start action and the period runner: what a typed sequence runs.
+
+#include "timer_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+struct period
+{
+    QString status_line;
+    int ultimo_periodo;
+    bool operator==(const period &) const = default;
+};
+
+QString status(int number, const QString &minutes)
+{
+    return QStringLiteral("Sei nel %1° periodo che è di %2 minuti").arg(number).arg(minutes);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<period>)
+
+namespace QTest {
+template <> char *toString(const period &p)
+{
+    return qstrdup(qPrintable(QStringLiteral("[%1 | ultimo %2]").arg(p.status_line).arg(p.ultimo_periodo)));
+}
+} // namespace QTest
+
+class runner_tests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequences_run_their_periods_data();
+    void sequences_run_their_periods();
+    void refused_characters_run_nothing_data();
+    void refused_characters_run_nothing();
+    void the_interface_window_marks_the_periods();
+    void the_question_is_asked_on_every_start();
+    void closing_the_prompt_cancels_the_start();
+    void a_nested_run_leaves_its_state_to_the_interrupted_one();
+    void sequence_edits_during_a_run_do_not_count();
+    void lengths_beyond_a_double_are_shown_in_plain_digits();
+};
+
+void runner_tests::sequences_run_their_periods_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QList<period>>("periods");
+
+    auto periods = [](std::initializer_list<const char *> minutes) {
+        QList<period> list;
+        int number = 1;
+        for (const char *m : minutes) {
+            list.append({status(number, QString::fromLatin1(m)), number == int(minutes.size()) ? 1 : 0});
+            ++number;
+        }
+        return list;
+    };
+    QTest::newRow("offered") << "7,20,7,20,7" << periods({"7", "20", "7", "20", "7"});
+    QTest::newRow("point") << "7.20" << periods({"7", "20"});
+    QTest::newRow("one") << "5" << periods({"5"});
+    QTest::newRow("leading zeros") << "007,5" << periods({"7", "5"});
+    QTest::newRow("trailing separator") << "7,20," << periods({"7", "20", "0"});
+    QTest::newRow("leading separator") << ",7" << periods({"0", "7"});
+    QTest::newRow("two separators") << "7,,20" << periods({"7", "0", "20"});
+    QTest::newRow("lone comma") << "," << periods({"0", "0"});
+    QTest::newRow("zeros") << "000.0" << periods({"0", "0"});
+    QTest::newRow("empty") << "" << QList<period>{};
+}
+
+void runner_tests::sequences_run_their_periods()
+{
+    QFETCH(QString, sequence);
+    QFETCH(QList<period>, periods);
+
+    timer_fixture f;
+    QList<period> seen;
+    f.run(sequence, false, [&] {
+        seen.append({f.finestre.Form1->Text2->text(), f.state.ultimo_periodo});
+    });
+
+    QCOMPARE(seen, periods);
+    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.numero_periodo, periods.size() + 1);
+    QVERIFY(f.messages.shown.isEmpty());
+    QVERIFY(f.finestre.Form1->Text2->text().isEmpty());
+}
+
+void runner_tests::refused_characters_run_nothing_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<bool>("interface");
+
+    QTest::newRow("space") << "7, 20" << false;
+    QTest::newRow("minus") << "-7" << false;
+    QTest::newRow("letter at the end") << "7,20,7x" << true;
+    QTest::newRow("semicolon") << "7;20" << false;
+    QTest::newRow("tab") << "\t7" << true;
+    QTest::newRow("accented letter") << "7,è" << false;
+    QTest::newRow("fullwidth digit") << "７" << false;
+    QTest::newRow("decimal comma in a number of another script") << "٣" << false;
+}
+
+void runner_tests::refused_characters_run_nothing()
+{
+    QFETCH(QString, sequence);
+    QFETCH(bool, interface);
+
+    timer_fixture f;
+    f.finestre.Form1->Text2->setText(QStringLiteral("left from before"));
+    f.run(sequence, interface, [] { QFAIL("a refused sequence ran a period"); });
+
+    QCOMPARE(f.messages.shown, QStringList{QStringLiteral("Inserisci virgola o punto tra i tempi")});
+    QCOMPARE(f.state.ultimo_periodo, 0);
+    QCOMPARE(f.state.numero_periodo, 1);
+    QCOMPARE(f.state.scelta_interfaccia, interface ? 1 : 0);
+    QVERIFY(f.finestre.Form1->Text2->text().isEmpty());
+    QVERIFY(f.sound.playing.isEmpty());
+    QCOMPARE(f.finestre.Display->isVisible(), interface);
+    QCOMPARE(f.finestre.Display->background() == black, interface);
+}
+
+void runner_tests::the_interface_window_marks_the_periods()
+{
+    timer_fixture f;
+    QList<bool> white_during_period;
+    f.pump.on_timed_pass = [&](double) {
+        QVERIFY(f.sound.playing.isEmpty());
+        QVERIFY(!f.finestre.OKK.exists() || !f.finestre.OKK->isVisible());
+        white_during_period.append(f.finestre.Display->background() == white);
+    };
+    f.run(QStringLiteral("7,20,7"), true, [] { QFAIL("a run with the interface waited for an answer"); });
+
+    QCOMPARE(white_during_period, (QList<bool>{true, false, true}));
+    QVERIFY(f.finestre.Display->isVisible());
+    QVERIFY(f.finestre.Display->background() == black);
+    QCOMPARE(f.state.scelta_interfaccia, 0);
+}
+
+void runner_tests::the_question_is_asked_on_every_start()
+{
+    timer_fixture f;
+    int questions = 0;
+    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5) {
+            ++questions;
+            QVERIFY(f.finestre.Interfaccia->isVisible());
+            f.finestre.Interfaccia->Command1->click();
+        } else {
+            f.finestre.OKK->Command1->click();
+        }
+    };
+    f.logic.avvio();
+    QVERIFY(!f.finestre.Interfaccia->isVisible());
+    f.finestre.Form1->Text1->setText(QStringLiteral("1 2"));
+    f.logic.avvio();
+    QCOMPARE(questions, 2);
+    QCOMPARE(f.messages.shown.size(), 1);
+}
+
+void runner_tests::closing_the_prompt_cancels_the_start()
+{
+    timer_fixture f;
+    f.finestre.Form1->Text1->setText(QStringLiteral("5"));
+    int nested = 0;
+    f.pump.user = [&] {
+        // A second press of "AVVIO" waits on the same prompt; closing it
+        // ends both waits.
+        if (nested++ == 0)
+            f.logic.avvio();
+        else
+            f.finestre.Interfaccia->close();
+    };
+    f.logic.avvio();
+
+    QCOMPARE(nested, 2);
+    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.numero_periodo, 0);
+    QVERIFY(!f.finestre.Display.exists());
+    QVERIFY(f.sound.playing.isEmpty());
+
+    // The program stays usable: the next start asks anew and runs.
+    f.run(QStringLiteral("5"), false);
+    QCOMPARE(f.state.numero_periodo, 2);
+}
+
+void runner_tests::a_nested_run_leaves_its_state_to_the_interrupted_one()
+{
+    timer_fixture f;
+    f.finestre.Form1->Text1->setText(QStringLiteral("7,20"));
+    QStringList alerts;
+    bool nested_done = false;
+    f.pump.on_timed_pass = [&](double) {
+        if (nested_done)
+            return;
+        nested_done = true;
+        // "AVVIO" pressed again during the first period: a whole run of one
+        // period with the interface, nested in the wait.
+        f.finestre.Form1->Text1->setText(QStringLiteral("3"));
+        f.logic.avvio();
+        QCOMPARE(f.state.scelta_interfaccia, 0);
+        QCOMPARE(f.state.ultimo_periodo, 1);
+        QCOMPARE(f.state.numero_periodo, 2);
+    };
+    bool answer_interface = false;
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5) {
+            auto &prompt = *f.finestre.Interfaccia;
+            (answer_interface ? prompt.Command1 : prompt.Command2)->click();
+            answer_interface = true;
+        } else {
+            alerts << f.finestre.OKK->Text1->text() + QStringLiteral(" / ") + f.finestre.Form1->Text2->text();
+            f.finestre.OKK->Command1->click();
+        }
+    };
+    f.logic.avvio();
+
+    // The interrupted run goes on without the interface, and its ultimo_periodo
+    // is already 1: its first period ends with the final alert too.
+    QCOMPARE(alerts, (QStringList{
+        QStringLiteral("Tutti i cicli sono stati completati / Sei nel 1° periodo che è di 3 minuti"),
+        QStringLiteral("Tutti i cicli sono stati completati / Sei nel 3° periodo che è di 20 minuti"),
+    }));
+    QCOMPARE(f.state.numero_periodo, 4);
+}
+
+void runner_tests::sequence_edits_during_a_run_do_not_count()
+{
+    timer_fixture f;
+    QStringList lines;
+    f.run(QStringLiteral("1,2"), false, [&] {
+        lines << f.finestre.Form1->Text2->text();
+        f.finestre.Form1->Text1->setText(QStringLiteral("9,9,9"));
+    });
+    QCOMPARE(lines, (QStringList{status(1, QStringLiteral("1")), status(2, QStringLiteral("2"))}));
+}
+
+void runner_tests::lengths_beyond_a_double_are_shown_in_plain_digits()
+{
+    timer_fixture f;
+    QStringList lines;
+    f.run(QStringLiteral("99999999999999999999"), false, [&] { lines << f.finestre.Form1->Text2->text(); });
+    QCOMPARE(lines, QStringList{status(1, QStringLiteral("100000000000000000000"))});
+
+    // A length beyond the largest double waits until "FINE".
+    f.finestre.Form1->Text1->setText(QString(400, u'9'));
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5)
+            return f.finestre.Interfaccia->Command2->click();
+        QVERIFY(f.sound.playing.isEmpty());
+        f.logic.uscita();
+    };
+    bool ended = false;
+    try {
+        f.logic.avvio();
+    } catch (const program_ended &) {
+        ended = true;
+    }
+    QVERIFY(ended);
+    QVERIFY(f.finestre.Form1->Text2->text().startsWith(QStringLiteral("Sei nel 1° periodo che è di 17976931348623157")));
+}
+
+QTEST_MAIN(runner_tests)
+#include "runner_tests.moc"
