@@ -1,0 +1,210 @@
+// The platform adapters' contracts, as the timer relies on them.
+
+#include "colour.h"
+#include "elapsed_clock.h"
+#include "event_pump.h"
+#include "loose_values.h"
+#include "message_service.h"
+#include "on_demand_window.h"
+#include "stacking_service.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cfloat>
+
+class platform_tests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void digit_runs_become_numbers_data();
+    void digit_runs_become_numbers();
+    void whole_numbers_become_plain_digits_data();
+    void whole_numbers_become_plain_digits();
+    void a_system_colour_is_never_white();
+    void a_check_box_runs_its_handler_only_on_a_change();
+    void windows_are_made_on_first_use_and_after_a_close();
+    void the_message_box_has_one_ok_and_the_title();
+    void the_pump_sleeps_until_an_event_or_the_deadline();
+    void the_elapsed_clock_never_goes_back();
+    void stacking_keeps_a_window_where_it_is();
+};
+
+void platform_tests::digit_runs_become_numbers_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<double>("number");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("zeros") << "000" << 0.0;
+    QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("twenty") << "20" << 20.0;
+    QTest::newRow("beyond a double") << QString(400, u'9') << DBL_MAX;
+}
+
+void platform_tests::digit_runs_become_numbers()
+{
+    QFETCH(QString, digits);
+    QFETCH(double, number);
+    QCOMPARE(text_to_number(digits), number);
+}
+
+void platform_tests::whole_numbers_become_plain_digits_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("seven") << 7.0 << "7";
+    QTest::newRow("twenty") << 20.0 << "20";
+    QTest::newRow("twenty digits") << 1e20 << "100000000000000000000";
+    QTest::newRow("largest double") << DBL_MAX
+        << "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+           "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+           "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+           "168738177180919299881250404026184124858368";
+}
+
+void platform_tests::whole_numbers_become_plain_digits()
+{
+    QFETCH(double, number);
+    QFETCH(QString, text);
+    QCOMPARE(number_to_text(number), text);
+}
+
+void platform_tests::a_system_colour_is_never_white()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::white);
+    const colour window_background = colour::system(QPalette::Base);
+    QCOMPARE(window_background.paint(palette), QColor(Qt::white));
+    QVERIFY(window_background != white);
+    QVERIFY(window_background == colour::system(QPalette::Base));
+    QCOMPARE(red.paint(palette), QColor(255, 0, 0));
+}
+
+void platform_tests::a_check_box_runs_its_handler_only_on_a_change()
+{
+    // The alert window's hidden switch is bound to toggled(): the program's
+    // own changes of its value run the handler before the set returns.
+    QCheckBox box;
+    int runs = 0;
+    connect(&box, &QCheckBox::toggled, &box, [&] { ++runs; });
+    box.setChecked(false);
+    QCOMPARE(runs, 0);
+    box.setChecked(true);
+    QCOMPARE(runs, 1);
+    box.setChecked(true);
+    QCOMPARE(runs, 1);
+}
+
+void platform_tests::windows_are_made_on_first_use_and_after_a_close()
+{
+    on_demand_window<QLabel> window;
+    int creations = 0;
+    int closings = 0;
+    window.on_creation([&](QLabel &label) {
+        ++creations;
+        QVERIFY(window.exists());
+        label.setText(QStringLiteral("stored"));
+    });
+    window.on_closed([&] { ++closings; });
+    QVERIFY(!window.exists());
+
+    // Even hiding a window that was never made makes it, hidden.
+    window->hide();
+    QCOMPARE(creations, 1);
+    QVERIFY(!window->isVisible());
+
+    window->show();
+    window->setText(QStringLiteral("changed at run time"));
+    QLabel *first = &*window;
+    QCOMPARE(creations, 1);
+
+    first->close();
+    QCOMPARE(closings, 1);
+    QVERIFY(!window.exists());
+    QCOMPARE(window->text(), QStringLiteral("stored"));
+    QCOMPARE(creations, 2);
+    QVERIFY(!window->isVisible());
+}
+
+void platform_tests::the_message_box_has_one_ok_and_the_title()
+{
+    message_box messages(QStringLiteral("Vorlix Timer_104"));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = true;
+        QCOMPARE(box->windowTitle(), QStringLiteral("Vorlix Timer_104"));
+        QCOMPARE(box->text(), QStringLiteral("Inserisci virgola o punto tra i tempi"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+        box->buttons().front()->click();
+    });
+    messages.show_message(QStringLiteral("Inserisci virgola o punto tra i tempi"));
+    QVERIFY(seen);
+}
+
+void platform_tests::the_pump_sleeps_until_an_event_or_the_deadline()
+{
+    boottime_clock clock;
+    qt_event_pump pump;
+
+    // With nothing to do, the wait ends at its deadline, not before.
+    const double deadline = clock.seconds() + 0.05;
+    while (clock.seconds() < deadline)
+        pump.wait_for_events(deadline);
+    QVERIFY(clock.seconds() >= deadline);
+
+    // An event ends the sleep long before a far deadline, and its handler
+    // runs inside the call.
+    bool handled = false;
+    QTimer::singleShot(10, this, [&] { handled = true; });
+    const double far = clock.seconds() + 3600;
+    while (!handled && clock.seconds() < far)
+        pump.wait_for_events(far);
+    QVERIFY(handled);
+    QVERIFY(clock.seconds() < far);
+
+    // A deadline already past does not put the wait to sleep.
+    pump.wait_for_events(clock.seconds() - 1);
+}
+
+void platform_tests::the_elapsed_clock_never_goes_back()
+{
+    boottime_clock clock;
+    double last = clock.seconds();
+    QVERIFY(last > 0);
+    for (int i = 0; i < 100'000; ++i) {
+        const double now = clock.seconds();
+        QVERIFY(now >= last);
+        last = now;
+    }
+}
+
+void platform_tests::stacking_keeps_a_window_where_it_is()
+{
+    window_stacking stacking;
+    QWidget window;
+    window.setGeometry(100, 120, 200, 150);
+
+    // Hidden and never shown: the state waits for the window to appear.
+    stacking.set_always_on_top(window, true);
+    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    window.show();
+    QVERIFY(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+
+    stacking.set_always_on_top(window, false);
+    QVERIFY(window.isVisible());
+    QVERIFY(!(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(window.geometry(), QRect(100, 120, 200, 150));
+}
+
+QTEST_MAIN(platform_tests)
+#include "platform_tests.moc"
