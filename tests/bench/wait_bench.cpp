@@ -1,0 +1,122 @@
+// Figures for the waits on the real clock and event pump: the CPU a period's
+// wait costs, how late it notices its end, and how fast zero-minute periods go.
+
+#include "elapsed_clock.h"
+#include "event_bindings.h"
+#include "event_pump.h"
+#include "message_service.h"
+#include "platform_services.h"
+#include "program_exit.h"
+#include "run_state.h"
+#include "sound_service.h"
+#include "stacking_service.h"
+#include "timer_logic.h"
+#include "window_set.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class silent_sound final : public sound_service
+{
+public:
+    void play_looping(const QString &) override {}
+    void stop() override {}
+};
+
+// Nanoseconds this thread has run on a CPU, from the scheduler's accounting.
+double cpu_seconds()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() * 1e-9;
+}
+
+struct bench_timer
+{
+    bench_timer()
+    {
+        bind_events(finestre, logic);
+        finestre.Form1->show();
+        finestre.Form1->Command1->setFocus();
+    }
+
+    boottime_clock clock;
+    qt_event_pump pump;
+    silent_sound sound;
+    window_stacking stacking;
+    message_box messages{QStringLiteral("bench")};
+    process_exit exit;
+    platform_services services{clock, pump, sound, stacking, messages, exit};
+    window_set finestre;
+    run_state state;
+    timer_logic logic{finestre, services, state};
+};
+
+void cpu_of_a_wait(bench_timer &t)
+{
+    const double seconds = 10;
+    t.state.scelta_interfaccia = 1;
+    t.state.ultimo_periodo = 0;
+    // The windows' first paints are start-up work, not waiting.
+    t.logic.minuti(0.5 / 60);
+    const double cpu_before = cpu_seconds();
+    const double before = t.clock.seconds();
+    t.logic.minuti(seconds / 60);
+    const double wall = t.clock.seconds() - before;
+    const double cpu = cpu_seconds() - cpu_before;
+    std::printf("period wait of %.1f s: %.3f ms of CPU, %.4f%% of one core\n", wall, cpu * 1e3,
+                100 * cpu / wall);
+}
+
+void lateness_of_a_wait(bench_timer &t)
+{
+    const int waits = 1000;
+    const double length = 0.002;
+    std::vector<double> late;
+    t.state.scelta_interfaccia = 1;
+    for (int i = 0; i < waits; ++i) {
+        const double start = t.clock.seconds();
+        t.logic.minuti(length / 60);
+        late.push_back(t.clock.seconds() - (start + length));
+    }
+    std::sort(late.begin(), late.end());
+    std::printf("end of a period noticed late by: median %.3f ms, 99th percentile %.3f ms, worst %.3f ms "
+                "(%d waits of %.0f ms)\n",
+                late[late.size() / 2] * 1e3, late[late.size() * 99 / 100] * 1e3, late.back() * 1e3, waits,
+                length * 1e3);
+}
+
+void zero_minute_periods(bench_timer &t)
+{
+    const int periods = 10'000;
+    QStringList zeros;
+    for (int i = 0; i < periods; ++i)
+        zeros << QStringLiteral("0");
+    t.finestre.Form1->Text1->setText(zeros.join(u','));
+    t.state.scelta_interfaccia = 1;
+    const double start = t.clock.seconds();
+    t.logic.avvio_timer();
+    const double took = t.clock.seconds() - start;
+    std::printf("%d zero-minute periods with the interface shown: %.3f s to the final alert, %.0f periods/s\n",
+                periods, took, periods / took);
+    t.finestre.OKK->Command1->click();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    bench_timer t;
+    cpu_of_a_wait(t);
+    lateness_of_a_wait(t);
+    zero_minute_periods(t);
+    return 0;
+}
