@@ -1,25 +1,67 @@
 #include "forms.h"
 
+#include "widget_operations.h"
+#include "window_placement.h"
+
+#include <QFont>
+
 namespace windows {
+
+namespace {
+
+// A window of fixed size with a title bar and a close box only.
+void fix_frame(QWidget &window, Qt::WindowType type)
+{
+    window.setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window.setFixedSize(window.size());
+}
+
+} // namespace
+
+void install_font_substitutes()
+{
+    // The faces the windows were drawn with, by installed faces of the same
+    // build; Liberation Sans has Arial's metrics.
+    const QStringList installed{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), installed);
+    QFont::insertSubstitutions(QStringLiteral("@Arial Unicode MS"), installed);
+}
 
 Form1::Form1()
 {
     setupUi(this);
+    // Point sizes of a quarter point do not fit a Designer file.
+    set_font_size(*Label3, 9.75f);
+    set_font_size(*Label1, 26.25f);
+    centre_when_first_shown(*this);
+    Command1->setFocus();
 }
 
 Interfaccia::Interfaccia()
 {
     setupUi(this);
+    for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
+                             static_cast<QWidget *>(Command2)})
+        set_font_size(*control, 13.5f);
+    centre_when_first_shown(*this);
+    Command1->setFocus();
 }
 
 OKK::OKK()
 {
     setupUi(this);
+    fix_frame(*this, Qt::Window);
+    keep_off_taskbar(*this);
+    centre_when_first_shown(*this);
+    Command1->setFocus();
 }
 
 Display::Display()
 {
     setupUi(this);
+    fix_frame(*this, Qt::Tool);
+    keep_off_taskbar(*this);
+    show_no_title(*this);
     setAutoFillBackground(true);
     paint_background();
 }

@@ -11,6 +11,7 @@ timer_application::timer_application()
       services_{clock_, pump_, sound_, stacking_, messages_, exit_},
       logic_(finestre_, services_, state_)
 {
+    windows::install_font_substitutes();
     bind_events(finestre_, logic_);
 }
 

@@ -1,0 +1,157 @@
+#include "window_placement.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+xcb_connection_t *x11_connection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    auto *reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return value;
+}
+
+xcb_window_t native_window(QWidget &window)
+{
+    // After Qt re-creates a native window QWidget::winId() may still give
+    // the old one; the QWindow knows the current one.
+    return xcb_window_t(window.windowHandle()->winId());
+}
+
+xcb_window_t root_of(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// Runs an action on every Show event, that is just before the window is
+// mapped: the window manager drops _NET_WM_STATE when a window is withdrawn.
+class on_show : public QObject
+{
+public:
+    on_show(QWidget &window, std::function<void(QWidget &)> action)
+        : QObject(&window), action_(std::move(action))
+    {
+        window.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            action_(*static_cast<QWidget *>(watched));
+        return false;
+    }
+
+    std::function<void(QWidget &)> action_;
+};
+
+// Asks the window manager what frame it will put around the window, and
+// waits briefly for the answer.
+QMargins frame_extents(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(c, 0, root_of(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 200) {
+        auto *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        if (reply && reply->format == 32 && reply->value_len == 4) {
+            const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+            const QMargins margins{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
+            std::free(reply);
+            return margins;
+        }
+        std::free(reply);
+        QThread::msleep(2);
+    }
+    return {};
+}
+
+void set_property(xcb_connection_t *c, xcb_window_t window, const char *name, const char *type,
+                  std::uint8_t format, std::uint32_t length, const void *data)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, name), atom(c, type), format, length, data);
+}
+
+} // namespace
+
+void centre_when_first_shown(QWidget &window)
+{
+    auto placed = std::make_shared<bool>(false);
+    new on_show(window, [placed](QWidget &w) {
+        if (*placed)
+            return;
+        *placed = true;
+        QMargins frame;
+        if (xcb_connection_t *c = x11_connection())
+            frame = frame_extents(c, native_window(w));
+        // The frame is given in device pixels; the widget works in logical ones.
+        const qreal ratio = w.devicePixelRatioF();
+        frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio),
+                         qRound(frame.right() / ratio), qRound(frame.bottom() / ratio));
+        const QSize outer = w.size().grownBy(frame);
+        const QRect screen = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->geometry();
+        const QPoint outer_corner = screen.topLeft()
+            + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        w.setGeometry(QRect(outer_corner + QPoint(frame.left(), frame.top()), w.size()));
+    });
+}
+
+void keep_off_taskbar(QWidget &window)
+{
+    new on_show(window, [](QWidget &w) {
+        xcb_connection_t *c = x11_connection();
+        if (!c)
+            return;
+        // The window is not mapped yet: its state is ours to write, and Qt
+        // merges its own states into what it finds.
+        const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, native_window(w), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                            32, 1, &skip);
+        xcb_flush(c);
+    });
+}
+
+void show_no_title(QWidget &window)
+{
+    new on_show(window, [](QWidget &w) {
+        xcb_connection_t *c = x11_connection();
+        if (!c)
+            return;
+        const xcb_window_t id = native_window(w);
+        set_property(c, id, "_NET_WM_NAME", "UTF8_STRING", 8, 0, "");
+        set_property(c, id, "WM_NAME", "STRING", 8, 0, "");
+        xcb_flush(c);
+    });
+}
