@@ -1,0 +1,269 @@
+// The windows as they are made: places, fonts, colours, frames, focus.
+
+#include "forms.h"
+
+#include <QFontInfo>
+#include <QtTest>
+
+namespace {
+
+// One of each window, made once, as the program makes them.
+template <class W>
+W &made()
+{
+    static W *window = new W;
+    return *window;
+}
+
+QWidget &window_named(const QString &name)
+{
+    if (name == u"Form1")
+        return made<windows::Form1>();
+    if (name == u"Interfaccia")
+        return made<windows::Interfaccia>();
+    if (name == u"OKK")
+        return made<windows::OKK>();
+    return made<windows::Display>();
+}
+
+QStringList tab_cycle(QWidget &window, bool backwards)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {QStringLiteral("window never became active")};
+    QStringList names{window.focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        names << window.focusWidget()->objectName();
+    }
+    window.hide();
+    return names;
+}
+
+} // namespace
+
+class appearance_tests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void controls_have_their_stored_look_data();
+    void controls_have_their_stored_look();
+    void windows_have_their_frames_data();
+    void windows_have_their_frames();
+    void focus_starts_on_the_first_control_and_tab_cycles_data();
+    void focus_starts_on_the_first_control_and_tab_cycles();
+    void enter_and_space_click_the_focused_button();
+    void the_instruction_wraps_into_two_centred_lines();
+    void the_interface_window_starts_in_the_system_colour();
+};
+
+void appearance_tests::initTestCase()
+{
+    windows::install_font_substitutes();
+}
+
+void appearance_tests::controls_have_their_stored_look_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QColor>("ink");     // invalid: the system's
+    QTest::addColumn<QColor>("paper");   // invalid: the system's
+
+    const QString sans = QStringLiteral("MS Sans Serif");
+    const QColor system;
+    auto row = [](const char *w, const char *c) -> QTestData & {
+        return QTest::addRow("%s.%s", w, c) << QString::fromLatin1(w) << QString::fromLatin1(c);
+    };
+    // Twips divided by 15: pixels at 96 dpi.
+    row("Form1", "Text2") << QRect(96, 312, 337, 25) << "" << 12.0 << false << QColor(0x008000) << QColor(0xC0FFC0);
+    row("Form1", "Command2") << QRect(304, 256, 129, 43) << "FINE" << 24.0 << false << system << system;
+    row("Form1", "Text1") << QRect(96, 208, 337, 37) << "7,20,7,20,7" << 18.0 << false << QColor(0xFF0000) << system;
+    row("Form1", "Command1") << QRect(96, 256, 129, 43) << "AVVIO" << 24.0 << false << system << system;
+    row("Form1", "Label4") << QRect(408, 0, 121, 25) << "di Vorlix" << 12.0 << true << QColor(0x008000) << system;
+    row("Form1", "Label3") << QRect(8, 0, 73, 17) << "V. 1.04" << 9.75 << true << QColor(0x008000) << system;
+    row("Form1", "Label2") << QRect(48, 136, 433, 49)
+        << "(Inserire la sequenza dei tempi in minuti, separandoli con virgole o punti)" << 12.0 << true
+        << QColor(0x00C000) << system;
+    row("Form1", "Label1") << QRect(48, 32, 433, 97) << "Temporizzatore per Vorlix" << 26.25 << false
+        << QColor(0xFFFFFF) << QColor(0x00C000);
+    row("Interfaccia", "Command2") << QRect(144, 56, 65, 25) << "No" << 13.5 << false << system << system;
+    row("Interfaccia", "Command1") << QRect(24, 56, 73, 25) << "Sì" << 13.5 << false << system << system;
+    row("Interfaccia", "Label1") << QRect(16, 16, 225, 25) << "Vuoi usare l'interfaccia?" << 13.5 << false
+        << QColor(0x0000C0) << QColor(0xFFFFC0);
+    row("OKK", "Command2") << QRect(216, 104, 137, 57) << "Esci" << 18.0 << false << system << system;
+    row("OKK", "Text1") << QRect(0, 48, 385, 41) << "" << 12.0 << false << QColor(0x0000FF) << QColor(0xFFFF80);
+    row("OKK", "Command1") << QRect(32, 104, 137, 57) << "Prosegui" << 18.0 << false << system << system;
+}
+
+void appearance_tests::controls_have_their_stored_look()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(qreal, points);
+    QFETCH(bool, italic);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, paper);
+
+    QWidget *w = window_named(window).findChild<QWidget *>(control);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), place);
+    QCOMPARE(w->property("text").toString(), text);
+    QVERIFY(!text.contains(u'&'));
+
+    const QFont font = w->font();
+    QCOMPARE(font.pointSizeF(), points);
+    QVERIFY(font.bold());
+    QCOMPARE(font.italic(), italic);
+    QVERIFY(!font.underline());
+    // The named faces are not installed; their stand-in is.
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+
+    const bool is_label = qobject_cast<QLabel *>(w);
+    const bool is_text = qobject_cast<QLineEdit *>(w);
+    const QPalette::ColorRole ink_role = is_text ? QPalette::Text : is_label ? QPalette::WindowText : QPalette::ButtonText;
+    const QPalette::ColorRole paper_role = is_text ? QPalette::Base : is_label ? QPalette::Window : QPalette::Button;
+    const QPalette system = QApplication::palette(w);
+    QCOMPARE(w->palette().color(ink_role), ink.isValid() ? ink : system.color(ink_role));
+    if (paper.isValid())
+        QCOMPARE(w->palette().color(paper_role), paper);
+    if (is_label) {
+        // Labels paint their whole box and wrap.
+        QVERIFY(w->autoFillBackground());
+        QVERIFY(static_cast<QLabel *>(w)->wordWrap());
+        QVERIFY(static_cast<QLabel *>(w)->alignment() & Qt::AlignTop);
+    }
+    if (is_text) {
+        QCOMPARE(static_cast<QLineEdit *>(w)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(static_cast<QLineEdit *>(w)->hasFrame(), control == u"Text1" && window == u"Form1");
+    }
+    if (auto *button = qobject_cast<QPushButton *>(w))
+        QVERIFY(!button->isDefault());
+}
+
+void appearance_tests::windows_have_their_frames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("sizable");
+    QTest::addColumn<QColor>("background"); // invalid: the system's
+
+    QTest::newRow("Form1") << "Form1" << "Temporizztore programmabile per Vorlix" << QSize(530, 361) << true << QColor();
+    QTest::newRow("Interfaccia") << "Interfaccia" << "Interfaccia" << QSize(252, 94) << true << QColor(0xFFFFC0);
+    QTest::newRow("OKK") << "OKK" << "OK" << QSize(385, 206) << false << QColor(0xFFFF80);
+    QTest::newRow("Display") << "Display" << "" << QSize(119, 101) << false << QColor();
+}
+
+void appearance_tests::windows_have_their_frames()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    QFETCH(QSize, client);
+    QFETCH(bool, sizable);
+    QFETCH(QColor, background);
+
+    QWidget &w = window_named(window);
+    QCOMPARE(w.windowTitle(), caption);
+    QCOMPARE(w.size(), client);
+    QVERIFY(!w.isVisible());
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+    QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), sizable);
+    QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), sizable);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(w.minimumSize() == w.maximumSize(), !sizable);
+    QCOMPARE(w.windowType(), window == u"Display" ? Qt::Tool : Qt::Window);
+    if (background.isValid())
+        QCOMPARE(w.palette().color(QPalette::Window), background);
+}
+
+void appearance_tests::focus_starts_on_the_first_control_and_tab_cycles_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("forwards");
+    QTest::addColumn<QStringList>("backwards");
+
+    QTest::newRow("Form1") << "Form1" << QStringList{"Command1", "Text1", "Command2", "Text2", "Command1"}
+                           << QStringList{"Command1", "Text2", "Command2", "Text1", "Command1"};
+    QTest::newRow("Interfaccia") << "Interfaccia" << QStringList{"Command1", "Command2", "Command1", "Command2", "Command1"}
+                                 << QStringList{"Command1", "Command2", "Command1", "Command2", "Command1"};
+    QTest::newRow("OKK") << "OKK" << QStringList{"Command1", "Text1", "Command2", "Command1", "Text1"}
+                         << QStringList{"Command1", "Command2", "Text1", "Command1", "Command2"};
+}
+
+void appearance_tests::focus_starts_on_the_first_control_and_tab_cycles()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, forwards);
+    QFETCH(QStringList, backwards);
+
+    // A fresh window each time: focus goes to the first control on first show.
+    QScopedPointer<QWidget> w;
+    if (window == u"Form1")
+        w.reset(new windows::Form1);
+    else if (window == u"Interfaccia")
+        w.reset(new windows::Interfaccia);
+    else
+        w.reset(new windows::OKK);
+    QCOMPARE(tab_cycle(*w, false), forwards);
+    // Shown again, the focus comes back to the control that had it last.
+    const QString last = forwards.back();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(w->focusWidget()->objectName(), last);
+    w->hide();
+    w->findChild<QWidget *>(QStringLiteral("Command1"))->setFocus();
+    QCOMPARE(tab_cycle(*w, true), backwards);
+}
+
+void appearance_tests::enter_and_space_click_the_focused_button()
+{
+    windows::Form1 form;
+    int clicks = 0;
+    connect(form.Command1, &QPushButton::clicked, this, [&] { ++clicks; });
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.Command1);
+    QTest::keyClick(form.Command1, Qt::Key_Return);
+    QTest::keyClick(form.Command1, Qt::Key_Enter);
+    QTest::keyClick(form.Command1, Qt::Key_Space);
+    QCOMPARE(clicks, 3);
+    // Enter belongs to the focused button, not to a default one.
+    form.Text1->setFocus();
+    QTest::keyClick(form.Text1, Qt::Key_Return);
+    QCOMPARE(clicks, 3);
+}
+
+void appearance_tests::the_instruction_wraps_into_two_centred_lines()
+{
+    QLabel &label = *made<windows::Form1>().Label2;
+    const QFontMetrics metrics(label.font());
+    const QRect lines = metrics.boundingRect(label.contentsRect(), Qt::TextWordWrap | label.alignment(), label.text());
+    QCOMPARE(qRound(double(lines.height()) / metrics.lineSpacing()), 2);
+    QVERIFY(lines.height() <= label.height());
+    QVERIFY(label.alignment() & Qt::AlignHCenter);
+}
+
+void appearance_tests::the_interface_window_starts_in_the_system_colour()
+{
+    windows::Display display;
+    QVERIFY(display.background() != white);
+    QCOMPARE(display.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Base));
+    QVERIFY(display.autoFillBackground());
+    display.set_background(white);
+    QCOMPARE(display.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+QTEST_MAIN(appearance_tests)
+#include "appearance_tests.moc"
