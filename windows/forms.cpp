@@ -4,6 +4,7 @@
 #include "window_placement.h"
 
 #include <QFont>
+#include <QIcon>
 
 namespace windows {
 
@@ -14,6 +15,15 @@ void fix_frame(QWidget &window, Qt::WindowType type)
 {
     window.setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window.setFixedSize(window.size());
+}
+
+// The small picture in the title bar, the large one for the desktop's
+// window lists.
+void give_icon(QWidget &window)
+{
+    QIcon icon(QStringLiteral(":/icons/vorlix-timer-16.png"));
+    icon.addFile(QStringLiteral(":/icons/vorlix-timer-32.png"));
+    window.setWindowIcon(icon);
 }
 
 } // namespace
@@ -33,6 +43,7 @@ Form1::Form1()
     // Point sizes of a quarter point do not fit a Designer file.
     set_font_size(*Label3, 9.75f);
     set_font_size(*Label1, 26.25f);
+    give_icon(*this);
     centre_when_first_shown(*this);
     Command1->setFocus();
 }
@@ -43,6 +54,7 @@ Interfaccia::Interfaccia()
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
                              static_cast<QWidget *>(Command2)})
         set_font_size(*control, 13.5f);
+    give_icon(*this);
     centre_when_first_shown(*this);
     Command1->setFocus();
 }

@@ -182,6 +182,8 @@ void appearance_tests::windows_have_their_frames()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(w.minimumSize() == w.maximumSize(), !sizable);
     QCOMPARE(w.windowType(), window == u"Display" ? Qt::Tool : Qt::Window);
+    // Only the sizable windows show the small icon in their title bar.
+    QCOMPARE(w.windowIcon().availableSizes().contains(QSize(16, 16)), sizable);
     if (background.isValid())
         QCOMPARE(w.palette().color(QPalette::Window), background);
 }
