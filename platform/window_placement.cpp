@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -65,12 +66,27 @@ private:
     std::function<void(QWidget &)> action_;
 };
 
+bool window_manager_supports(xcb_connection_t *c, xcb_atom_t hint)
+{
+    auto *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root_of(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool supported = false;
+    if (reply && reply->format == 32) {
+        const auto *hints = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        supported = std::find(hints, hints + reply->value_len, hint) != hints + reply->value_len;
+    }
+    std::free(reply);
+    return supported;
+}
+
 // Asks the window manager what frame it will put around the window, and
-// waits briefly for the answer.
+// waits briefly for the answer; no frame without a window manager.
 QMargins frame_extents(xcb_connection_t *c, xcb_window_t window)
 {
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    if (!window_manager_supports(c, request))
+        return {};
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
