@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QAudioFormat>
 #include <QString>
+
 #include <memory>
 
-class QSoundEffect;
+class QAudioSink;
+class pcm_loop;
 
 // One sound at a time, played beside the user-interface thread.
 class sound_service
@@ -34,7 +37,11 @@ public:
     static QString find(const QString &file_name);
 
 private:
-    // Lives as long as the program: tearing down its audio stream pumps
+    bool load(const QString &path);
+
+    QString loaded_path_;
+    std::unique_ptr<pcm_loop> loop_;
+    // Lives as long as the program: tearing down an audio stream pumps
     // events, which must never happen inside a handler.
-    QSoundEffect *effect_;
+    QAudioSink *sink_ = nullptr;
 };

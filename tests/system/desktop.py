@@ -1,0 +1,386 @@
+"""A private desktop for the system tests.
+
+Xvfb on a free display, openbox on it and a PulseAudio server whose default
+sink is a null sink, all living in one temporary folder, so that a test run
+never touches the user's session and leaves nothing behind: every process
+started here is ended by its id, and only those.
+
+    with Desktop() as desktop:
+        probe = Probe(desktop, path_to_platform_probe)
+        start = desktop.recording.seconds_at(time.monotonic())
+        probe.send("play Allarme4.wav")
+        onset = desktop.recording.wait_for_sound(after=start)
+"""
+
+import array
+import math
+import os
+import queue
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+RATE = 44100           # samples per second of every capture, mono s16le
+SINK = "timer_sink"
+SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
+TOOLS = ("Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
+
+# Levels on the 16-bit scale. The null sink gives exact zeros when nothing
+# plays; the alarm's beeps are near 11000 RMS.
+LOUD = 2000
+QUIET = 50
+
+
+def wait_for(predicate, timeout, what):
+    """Polls until predicate() is truthy and returns its value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.02)
+
+
+def output(*argv, env):
+    """The text a short-lived tool prints, or None when it fails."""
+    try:
+        done = subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                              text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return None
+    return done.stdout if done.returncode == 0 else None
+
+
+class Desktop:
+    """The desktop's processes and the environment for its clients."""
+
+    def __init__(self):
+        self.folder = None
+        self.env = None
+        self.recording = None
+        self._processes = []
+
+    def __enter__(self):
+        # A test that is ended with SIGTERM unwinds like a failed one, so
+        # close() still ends what was started.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def _start(self):
+        self.folder = tempfile.mkdtemp(prefix="vorlix-desktop-")
+        path = lambda *parts: os.path.join(self.folder, *parts)
+        for name in ("home", "runtime", "runtime/pulse", "logs"):
+            os.mkdir(path(name), 0o700)
+        socket = path("runtime", "pulse", "native")
+        with open(path("client.conf"), "w") as f:
+            # A client that cannot reach our server must not start its own.
+            f.write("autospawn = no\n")
+        with open(path("server.pa"), "w") as f:
+            f.write(f"load-module module-null-sink sink_name={SINK} rate={RATE}\n"
+                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
+                    f"set-default-sink {SINK}\n")
+
+        # Only what a child needs from the caller: nothing of a real session.
+        keep = ("PATH", "LANG", "LC_ALL", "LC_CTYPE", "TZ")
+        self.env = {key: os.environ[key] for key in keep if key in os.environ}
+        self.env.update({
+            "HOME": path("home"),
+            "XDG_RUNTIME_DIR": path("runtime"),
+            "XDG_CONFIG_HOME": path("home", ".config"),
+            "XDG_CACHE_HOME": path("home", ".cache"),
+            "PULSE_RUNTIME_PATH": path("runtime", "pulse"),
+            "PULSE_STATE_PATH": path("home", "pulse"),
+            "PULSE_CLIENTCONFIG": path("client.conf"),
+            "PULSE_SERVER": "unix:" + socket,
+            # No bus here; an unset address would let libdbus launch one.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path("runtime", "no-bus"),
+            "QT_QPA_PLATFORM": "xcb",
+        })
+
+        ready_read, ready_write = os.pipe()
+        try:
+            self.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24",
+                        "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
+            os.close(ready_write)
+            ready_write = None
+            self.env["DISPLAY"] = ":" + self._read_display(ready_read)
+        finally:
+            os.close(ready_read)
+            if ready_write is not None:
+                os.close(ready_write)
+        wait_for(lambda: output("xprop", "-root", env=self.env) is not None, 10, "Xvfb")
+
+        self.spawn(["openbox", "--sm-disable"], log="openbox")
+        wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                env=self.env) or ""), 10, "openbox")
+
+        self.spawn(["pulseaudio", "-n", "-F", path("server.pa"), "--daemonize=no",
+                    "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+                    "--system=no", "--realtime=no", "--high-priority=no",
+                    "--log-target=stderr"], log="pulseaudio")
+        wait_for(lambda: f"Default Sink: {SINK}" in (output("pactl", "info", env=self.env) or ""),
+                 10, "pulseaudio")
+        # Recording from here to the end keeps the null sink rendering in
+        # small blocks: idle, it renders two seconds at a time, and a stream
+        # that connects then waits for the block to end.
+        self.recording = Recording(self)
+
+    def _read_display(self, fd):
+        text = b""
+        deadline = time.monotonic() + 10
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                raise TimeoutError("Xvfb did not report its display: " + self.log("xvfb"))
+            chunk = os.read(fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended: " + self.log("xvfb"))
+            text += chunk
+        return text.decode().strip()
+
+    def spawn(self, argv, env=None, log=None, **options):
+        """Starts a process in its own process group, ended by close()."""
+        if log:
+            with open(os.path.join(self.folder, "logs", log), "ab") as sink:
+                options.setdefault("stdout", sink)
+                options.setdefault("stderr", subprocess.STDOUT)
+                return self.spawn(argv, env, **options)
+        options.setdefault("stdin", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=env or self.env, start_new_session=True, **options)
+        self._processes.append(process)
+        return process
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.folder, "logs", name), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+    def close(self):
+        # Newest first: clients before the servers they talk to.
+        for process in reversed(self._processes):
+            end(process)
+        self._processes.clear()
+        if self.folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            self.folder = None
+
+    def capture(self, seconds):
+        """What the null sink plays during the next `seconds`."""
+        start = self.recording.seconds_at(time.monotonic())
+        self.recording.wait_until(start + seconds)
+        return self.recording.sound(start, start + seconds)
+
+
+def end(process, grace=5):
+    """Ends a process started by spawn, and its group, by their ids."""
+    if process.returncode is None:
+        # Not yet reaped, so the id cannot belong to anybody else.
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
+    for stream in (process.stdin, process.stdout, process.stderr):
+        if stream:
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
+class Recording:
+    """parec on the sink's monitor, read as it arrives, with the arrival
+    times, so a moment of the test maps to a place in the sound: seconds
+    count from the start of the recording."""
+
+    def __init__(self, desktop):
+        self._process = desktop.spawn(
+            ["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le", "--channels=1",
+             f"--rate={RATE}", "--latency-msec=10"], stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL)
+        self._data = bytearray()
+        self._offset = math.inf    # least (arrival time - seconds of sound): the start
+        self._lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        wait_for(lambda: self._data, 10, "the first sound from parec")
+
+    def _read(self):
+        fd = self._process.stdout.fileno()
+        while chunk := os.read(fd, 8192):
+            now = time.monotonic()
+            with self._lock:
+                self._data += chunk
+                self._offset = min(self._offset, now - len(self._data) // 2 / RATE)
+
+    def seconds_at(self, moment):
+        """Where in the sound the time.monotonic() moment falls."""
+        with self._lock:
+            return moment - self._offset
+
+    def moment_of(self, seconds):
+        """The time.monotonic() moment a place in the sound plays."""
+        with self._lock:
+            return self._offset + seconds
+
+    def sound(self, start=0.0, end=None):
+        """What has arrived so far, from `start` to `end` seconds."""
+        first = max(0, int(start * RATE)) * 2
+        with self._lock:
+            last = len(self._data) if end is None else int(end * RATE) * 2
+            return Sound(bytes(self._data[first:last]))
+
+    def wait_until(self, seconds, timeout=15):
+        """Waits until the sound is `seconds` long."""
+        wait_for(lambda: len(self._data) // 2 >= seconds * RATE, timeout,
+                 f"{seconds:.2f} s of captured sound")
+
+    def wait_for_sound(self, after, timeout=5):
+        """The onset of the first sound after `after` seconds, as it arrives."""
+        onset = lambda: self.sound(after).first_sound()
+        wait_for(lambda: onset() is not None, timeout, "sound")
+        return after + onset()
+
+
+class Sound:
+    """Captured samples, examined in seconds from the start of the capture."""
+
+    def __init__(self, raw):
+        self.samples = array.array("h")
+        self.samples.frombytes(raw[:len(raw) // 2 * 2])
+        if sys.byteorder == "big":
+            self.samples.byteswap()
+
+    @property
+    def seconds(self):
+        return len(self.samples) / RATE
+
+    def rms(self, start=0.0, end=None):
+        first = max(0, int(start * RATE))
+        last = len(self.samples) if end is None else min(len(self.samples), int(end * RATE))
+        if last <= first:
+            return 0.0
+        return math.sqrt(sum(x * x for x in self.samples[first:last]) / (last - first))
+
+    def profile(self, window=0.05):
+        """RMS of every `window` seconds, rounded, for reports."""
+        steps = int(self.seconds / window)
+        return [round(self.rms(i * window, (i + 1) * window)) for i in range(steps)]
+
+    # Onsets look at 5 ms windows: fine enough for the waits measured here,
+    # coarse enough that one stray sample is no sound.
+    STEP = 0.005
+
+    def first_sound(self, after=0.0, level=LOUD):
+        """Where the first window louder than `level` starts, or None."""
+        t = max(after, 0.0)
+        while t + self.STEP <= self.seconds:
+            if self.rms(t, t + self.STEP) > level:
+                return t
+            t += self.STEP
+        return None
+
+    def last_sound(self, before=None, level=QUIET):
+        """Where the last window louder than `level` ends, or None."""
+        t = self.seconds if before is None else min(before, self.seconds)
+        while t - self.STEP >= 0:
+            if self.rms(t - self.STEP, t) > level:
+                return t
+            t -= self.STEP
+        return None
+
+
+class Probe:
+    """The platform_probe program, driven one command at a time."""
+
+    def __init__(self, desktop, program, env=None):
+        self._stderr_path = os.path.join(desktop.folder, "logs", f"probe-{time.monotonic_ns()}")
+        with open(self._stderr_path, "wb") as stderr:
+            # Its working folder holds no sound, so names resolve beside it.
+            self.process = desktop.spawn([os.path.abspath(program)], env=env, stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, stderr=stderr,
+                                         cwd=desktop.folder, text=True, bufsize=1)
+        self._lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self._lines.put(line.rstrip("\n"))
+        self._lines.put(None)
+
+    def send(self, command, timeout=10):
+        """Sends a command; returns what the probe printed before its "ok"."""
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        printed = []
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self._lines.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                raise TimeoutError(f"the probe did not answer {command!r} within {timeout} s")
+            if line is None:
+                raise RuntimeError(f"the probe ended during {command!r}: {self.stderr()}")
+            if line == "ok":
+                return printed
+            printed.append(line)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        end(self.process)
+
+    def stderr(self):
+        with open(self._stderr_path, errors="replace") as f:
+            return f.read()
+
+    def quit(self):
+        self.send("quit")
+        return self.process.wait(10)
+
+
+def run_tests(tests, tools=TOOLS):
+    """Runs each test(desktop) in turn on one private desktop; the exit
+    status for CTest."""
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print("skipped: not installed: " + " ".join(missing))
+        return SKIP
+    failed = 0
+    with Desktop() as desktop:
+        for test in tests:
+            try:
+                test(desktop)
+                print(f"PASS {test.__name__}", flush=True)
+            except Exception:
+                failed += 1
+                print(f"FAIL {test.__name__}", flush=True)
+                traceback.print_exc()
+                sys.stderr.flush()
+    return 1 if failed else 0

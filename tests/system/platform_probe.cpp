@@ -1,0 +1,96 @@
+// Drives the platform adapters for the system tests: reads one command per
+// line on stdin, acts on it inside the running event loop and answers "ok"
+// once it is done, so the test knows when to look at the sound or the window.
+//
+//   play NAME   loop a sound          stop        end it
+//   show, hide  the test window       top 1|0     always on top or not
+//   winid       print the window's X id          quit
+
+#include "sound_service.h"
+#include "stacking_service.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void answer(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    looping_sound sound;
+    window_stacking stacking;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("probe"));
+    window.setGeometry(120, 90, 200, 150);
+
+    auto run = [&](const std::string &line) {
+        const std::size_t space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
+        if (command == "play") {
+            sound.play_looping(QString::fromStdString(argument));
+        } else if (command == "stop") {
+            sound.stop();
+        } else if (command == "show") {
+            window.show();
+        } else if (command == "hide") {
+            window.hide();
+        } else if (command == "top") {
+            stacking.set_always_on_top(window, argument == "1");
+        } else if (command == "winid") {
+            if (!window.windowHandle())
+                window.winId(); // makes the native window
+            const auto id = static_cast<unsigned long long>(window.windowHandle()->winId());
+            std::printf("0x%llx\n", id);
+        } else if (command == "quit") {
+            answer("ok");
+            app.quit();
+            return;
+        } else {
+            // A typo in a test script must fail loudly, not pass as a no-op.
+            std::fprintf(stderr, "platform_probe: unknown command '%s'\n", line.c_str());
+            std::exit(2);
+        }
+        answer("ok");
+    };
+
+    // Raw reads, not a buffered stream: a buffer could hold a command back
+    // until more input arrives, and the driver waits for each answer.
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[512];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            // The driver has gone: nothing will ever be asked again.
+            input.setEnabled(false);
+            app.quit();
+            return;
+        }
+        pending.append(chunk, std::size_t(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            run(line);
+        }
+    });
+
+    return app.exec();
+}

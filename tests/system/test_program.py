@@ -1,0 +1,219 @@
+"""The real timer on a private desktop, used with the keyboard and the mouse
+as a person would, and watched with the desktop's own tools.
+
+Usage: test_program.py VORLIX_TIMER SCREENSHOT_FOLDER
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import screenshot
+from desktop import end, run_tests, wait_for
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
+TOOLS = ("Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd")
+SCREEN = (1280, 1024)
+
+MAIN = "Temporizztore programmabile per Vorlix"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def tool(desktop, *argv):
+    done = subprocess.run(argv, env=desktop.env, stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=10)
+    return done.stdout if done.returncode == 0 else ""
+
+
+def start(desktop, **extra_env):
+    env = dict(desktop.env, **extra_env)
+    program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="program")
+    wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
+    return program
+
+
+def shown_windows(desktop, program):
+    """The program's windows that the window manager shows: {id: title}."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    ids = re.findall(r"0x[0-9a-f]+", listed)
+    shown = {}
+    for w in ids:
+        if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
+            continue
+        if "window state: Normal" not in tool(desktop, "xprop", "-id", w, "WM_STATE"):
+            continue
+        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
+        shown[w] = name.group(1) if name else ""
+    return shown
+
+
+def window(desktop, program, title):
+    for w, name in shown_windows(desktop, program).items():
+        if name == title:
+            return w
+    return None
+
+
+def atoms(desktop, w, prop):
+    text = tool(desktop, "xprop", "-id", w, prop)
+    found = re.match(rf"{prop}\(ATOM\) =(.*)", text)
+    return set(re.findall(r"\w+", found.group(1))) if found else set()
+
+
+def client_rect(desktop, w):
+    text = tool(desktop, "xwininfo", "-id", w)
+    keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+    return tuple(int(re.search(rf"{key}:\s+(-?\d+)", text).group(1)) for key in keys)
+
+
+def outer_rect(desktop, w):
+    x, y, width, height = client_rect(desktop, w)
+    text = tool(desktop, "xprop", "-id", w, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = map(int, re.findall(r"\d+", text.split("=")[1]))
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def check_centred(desktop, w, what):
+    x, y, width, height = outer_rect(desktop, w)
+    centre = (x + width / 2, y + height / 2)
+    check(abs(centre[0] - SCREEN[0] / 2) <= 1 and abs(centre[1] - SCREEN[1] / 2) <= 1,
+          f"{what} is not centred by its frame: outer rectangle {x},{y} {width}x{height}")
+
+
+def key(desktop, *keys):
+    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
+
+
+def click_at(desktop, w, x, y):
+    """A mouse click at a point of the window's client area."""
+    tool(desktop, "xdotool", "mousemove", "--window", w, str(x), str(y), "click", "1")
+
+
+def type_sequence(desktop, main, text):
+    """Puts the text into the sequence box, as a person would, and leaves the
+    focus on "AVVIO"."""
+    click_at(desktop, main, 96 + 168, 208 + 18)
+    key(desktop, "ctrl+a", "BackSpace")
+    tool(desktop, "xdotool", "type", "--delay", "20", text)
+    key(desktop, "shift+Tab")
+
+
+def stacking(desktop):
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+    return re.findall(r"0x[0-9a-f]+", listed)
+
+
+def test_start_up_and_the_windows(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        check(list(shown_windows(desktop, program).values()) == [MAIN],
+              f"at start only the main window shows: {shown_windows(desktop, program)}")
+        check(client_rect(desktop, main)[2:] == (530, 361), "main window's client area")
+        check_centred(desktop, main, "the main window")
+        actions = atoms(desktop, main, "_NET_WM_ALLOWED_ACTIONS")
+        check({"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MINIMIZE"} <= actions,
+              f"the main window is sizable: {actions}")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in atoms(desktop, main, "_NET_WM_STATE"),
+              "the main window has a task-bar button")
+        screenshot.save(desktop.env, os.path.join(SHOTS, "Form1.png"), main)
+
+        # The focus is on "AVVIO": Enter asks the question.
+        key(desktop, "Return")
+        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        check(client_rect(desktop, prompt)[2:] == (252, 94), "the prompt's client area")
+        check_centred(desktop, prompt, "the prompt")
+        check("_NET_WM_ACTION_RESIZE" in atoms(desktop, prompt, "_NET_WM_ALLOWED_ACTIONS"), "the prompt is sizable")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in atoms(desktop, prompt, "_NET_WM_STATE"),
+              "the prompt has a task-bar button")
+        screenshot.save(desktop.env, os.path.join(SHOTS, "Interfaccia.png"), prompt)
+
+        # The focus is on "Sì": the interface window comes, white for the
+        # first period of seven minutes, kept on top and off the task bar.
+        key(desktop, "Return")
+        display = wait_for(lambda: window(desktop, program, ""), 10, "the interface window")
+        check(client_rect(desktop, display)[2:] == (119, 101), "the interface window's client area")
+        states = atoms(desktop, display, "_NET_WM_STATE")
+        check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"interface window states: {states}")
+        actions = atoms(desktop, display, "_NET_WM_ALLOWED_ACTIONS")
+        check(not actions & {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"},
+              f"the interface window has a fixed size: {actions}")
+        check(window(desktop, program, "Interfaccia") is None, "the prompt went away after the answer")
+        screenshot.save(desktop.env, os.path.join(SHOTS, "Display.png"), display)
+        screenshot.save(desktop.env, os.path.join(SHOTS, "desktop.png"))
+    finally:
+        end(program)
+
+
+def test_a_run_without_the_interface(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        type_sequence(desktop, main, "0.0")
+        key(desktop, "Return")
+        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        key(desktop, "Tab", "Return")   # "No"
+
+        began = desktop.recording.seconds_at(time.monotonic())
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+        check(client_rect(desktop, alert)[2:] == (385, 206), "the alert's client area")
+        check_centred(desktop, alert, "the alert")
+        states = atoms(desktop, alert, "_NET_WM_STATE")
+        check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"alert states: {states}")
+        check(not atoms(desktop, alert, "_NET_WM_ALLOWED_ACTIONS") & {"_NET_WM_ACTION_RESIZE",
+                                                                     "_NET_WM_ACTION_MAXIMIZE_HORZ"},
+              "the alert has a fixed size")
+        # The main window, brought to the front, stays below the alert.
+        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        order = stacking(desktop)
+        check(order.index(alert) > order.index(main), f"the alert is above the main window: {order}")
+        screenshot.save(desktop.env, os.path.join(SHOTS, "OKK.png"), alert)
+
+        # The alarm loops: still sounding three seconds on, well past the
+        # one-second file.
+        onset = desktop.recording.wait_for_sound(after=began)
+        desktop.recording.wait_until(onset + 3.2)
+        tail = desktop.recording.sound(onset + 2.0, onset + 3.2)
+        check(tail.first_sound() is not None, f"the alarm stopped after one play: {tail.profile()}")
+
+        # "Prosegui" with the mouse (the focus rests on "Esci"): silence,
+        # then the last period's alert at once.
+        click_at(desktop, alert, 32 + 68, 104 + 28)
+        pressed = desktop.recording.seconds_at(time.monotonic())
+        wait_for(lambda: window(desktop, program, "OK"), 10, "the final alert")
+        desktop.recording.wait_until(pressed + 1.5)
+        again = desktop.recording.sound(pressed).first_sound()
+        check(again is not None, "the final alert rings")
+
+        # "Esci" has the focus: Enter silences the alarm and ends the program.
+        key(desktop, "Return")
+        check(program.wait(10) == 0, "the program ends with status 0")
+        stopped = desktop.recording.seconds_at(time.monotonic())
+        desktop.recording.wait_until(stopped + 1.0)
+        after = desktop.recording.sound(stopped + 0.3, stopped + 1.0)
+        check(after.first_sound() is None, f"silence after Esci: {after.profile()}")
+    finally:
+        end(program)
+
+
+def test_the_windows_scale_with_the_screen(desktop):
+    program = start(desktop, QT_SCALE_FACTOR="2")
+    try:
+        main = window(desktop, program, MAIN)
+        check(client_rect(desktop, main)[2:] == (1060, 722), "at twice the density the main window is twice the size")
+        check_centred(desktop, main, "the main window at twice the density")
+    finally:
+        end(program)
+
+
+if __name__ == "__main__":
+    os.makedirs(SHOTS, exist_ok=True)
+    sys.exit(run_tests([test_start_up_and_the_windows, test_a_run_without_the_interface,
+                        test_the_windows_scale_with_the_screen], TOOLS))
