@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+from checks import SKIP, Checks
 TOOLS = {"dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "lintian": "lintian",
          "appstreamcli": "appstream"}
 
@@ -43,12 +43,7 @@ def main():
     if missing:
         print("not installed:", ", ".join(missing))
         return SKIP
-    failures = []
-
-    def check(ok, message):
-        if not ok:
-            failures.append(message)
-            print("FAIL:", message)
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as tmp:
         made = run(cpack, "--config", config, "-G", "DEB", "-B", tmp, check=False)
@@ -91,7 +86,7 @@ def main():
         errors = [tag for tag in tags if tag.startswith("E: ")]
         check(linted.returncode == 0 and not errors,
               f"lintian exited {linted.returncode} with {len(errors)} errors\n{linted.stderr}")
-    return 1 if failures else 0
+    return check.status
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import sys
 
-SKIP = 77
+from checks import SKIP
 
 
 def main():

@@ -22,7 +22,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
-SKIP = 77
+from checks import SKIP, Checks
 
 
 def png_pixels(path):
@@ -112,12 +112,7 @@ def ico_directory(path):
 def main():
     assets = sys.argv[1]
     icons = os.path.join(assets, "icons")
-    failures = []
-
-    def check(ok, message):
-        if not ok:
-            failures.append(message)
-            print("FAIL:", message)
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as tmp:
         fresh = os.path.join(tmp, "fresh")
@@ -140,7 +135,7 @@ def main():
 
         if not shutil.which("icotool"):
             print("icotool (icoutils) is not installed: the .ico's pictures were not read back")
-            return 1 if failures else SKIP
+            return 1 if check.failures else SKIP
         out = os.path.join(tmp, "extracted")
         os.mkdir(out)
         subprocess.run(["icotool", "-x", "-o", out, ico], check=True)
@@ -155,7 +150,7 @@ def main():
             colours = {p for row in png_pixels(extracted["2"]) for p in row}
             check(colours == {(0, 0, 0, 0), (0, 0, 0, 255), (255, 255, 255, 255)},
                   f"the .ico's 2-colour image is not black and white on clear: {sorted(colours)}")
-    return 1 if failures else 0
+    return check.status
 
 
 if __name__ == "__main__":

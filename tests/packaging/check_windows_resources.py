@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+from checks import SKIP, Checks
 WINDRES = "x86_64-w64-mingw32-windres"
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 
@@ -79,12 +79,7 @@ def main():
     if not shutil.which(WINDRES):
         print(WINDRES, "is not installed (binutils-mingw-w64-x86-64)")
         return SKIP
-    failures = []
-
-    def check(ok, message):
-        if not ok:
-            failures.append(message)
-            print("FAIL:", message)
+    check = Checks()
 
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "vorlix-timer.res")
@@ -132,7 +127,7 @@ def main():
             check(entry[:7] == (w, h, colours, 0, planes, bits, size), f"icon group entry {i + 1}")
             check(found.get((RT_ICON, entry[7])) == ico[offset:offset + size],
                   f"icon image {i + 1} is not the .ico's")
-    return 1 if failures else 0
+    return check.status
 
 
 if __name__ == "__main__":

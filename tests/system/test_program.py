@@ -6,12 +6,11 @@ Usage: test_program.py VORLIX_TIMER SCREENSHOT_FOLDER
 
 import os
 import re
-import subprocess
 import sys
 import time
 
 import screenshot
-from desktop import end, run_tests, wait_for
+from desktop import atoms, check, end, geometry, managed, run_tests, tool, wait_for
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
@@ -19,17 +18,6 @@ TOOLS = ("Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo",
 SCREEN = (1280, 1024)
 
 MAIN = "Temporizztore programmabile per Vorlix"
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def tool(desktop, *argv):
-    done = subprocess.run(argv, env=desktop.env, stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True, timeout=10)
-    return done.stdout if done.returncode == 0 else ""
 
 
 def start(desktop, **extra_env):
@@ -47,7 +35,7 @@ def shown_windows(desktop, program):
     for w in ids:
         if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
             continue
-        if "window state: Normal" not in tool(desktop, "xprop", "-id", w, "WM_STATE"):
+        if not managed(desktop, w):
             continue
         name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
         shown[w] = name.group(1) if name else ""
@@ -61,20 +49,8 @@ def window(desktop, program, title):
     return None
 
 
-def atoms(desktop, w, prop):
-    text = tool(desktop, "xprop", "-id", w, prop)
-    found = re.match(rf"{prop}\(ATOM\) =(.*)", text)
-    return set(re.findall(r"\w+", found.group(1))) if found else set()
-
-
-def client_rect(desktop, w):
-    text = tool(desktop, "xwininfo", "-id", w)
-    keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-    return tuple(int(re.search(rf"{key}:\s+(-?\d+)", text).group(1)) for key in keys)
-
-
 def outer_rect(desktop, w):
-    x, y, width, height = client_rect(desktop, w)
+    x, y, width, height = geometry(desktop, w)
     text = tool(desktop, "xprop", "-id", w, "_NET_FRAME_EXTENTS")
     left, right, top, bottom = map(int, re.findall(r"\d+", text.split("=")[1]))
     return x - left, y - top, width + left + right, height + top + bottom
@@ -85,6 +61,10 @@ def check_centred(desktop, w, what):
     centre = (x + width / 2, y + height / 2)
     check(abs(centre[0] - SCREEN[0] / 2) <= 1 and abs(centre[1] - SCREEN[1] / 2) <= 1,
           f"{what} is not centred by its frame: outer rectangle {x},{y} {width}x{height}")
+
+
+def atom_set(desktop, w, prop):
+    return atoms(desktop, w, prop) or set()
 
 
 def key(desktop, *keys):
@@ -116,22 +96,22 @@ def test_start_up_and_the_windows(desktop):
         main = window(desktop, program, MAIN)
         check(list(shown_windows(desktop, program).values()) == [MAIN],
               f"at start only the main window shows: {shown_windows(desktop, program)}")
-        check(client_rect(desktop, main)[2:] == (530, 361), "main window's client area")
+        check(geometry(desktop, main)[2:] == (530, 361), "main window's client area")
         check_centred(desktop, main, "the main window")
-        actions = atoms(desktop, main, "_NET_WM_ALLOWED_ACTIONS")
+        actions = atom_set(desktop, main, "_NET_WM_ALLOWED_ACTIONS")
         check({"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MINIMIZE"} <= actions,
               f"the main window is sizable: {actions}")
-        check("_NET_WM_STATE_SKIP_TASKBAR" not in atoms(desktop, main, "_NET_WM_STATE"),
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in atom_set(desktop, main, "_NET_WM_STATE"),
               "the main window has a task-bar button")
         screenshot.save(desktop.env, os.path.join(SHOTS, "Form1.png"), main)
 
         # The focus is on "AVVIO": Enter asks the question.
         key(desktop, "Return")
         prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
-        check(client_rect(desktop, prompt)[2:] == (252, 94), "the prompt's client area")
+        check(geometry(desktop, prompt)[2:] == (252, 94), "the prompt's client area")
         check_centred(desktop, prompt, "the prompt")
-        check("_NET_WM_ACTION_RESIZE" in atoms(desktop, prompt, "_NET_WM_ALLOWED_ACTIONS"), "the prompt is sizable")
-        check("_NET_WM_STATE_SKIP_TASKBAR" not in atoms(desktop, prompt, "_NET_WM_STATE"),
+        check("_NET_WM_ACTION_RESIZE" in atom_set(desktop, prompt, "_NET_WM_ALLOWED_ACTIONS"), "the prompt is sizable")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in atom_set(desktop, prompt, "_NET_WM_STATE"),
               "the prompt has a task-bar button")
         screenshot.save(desktop.env, os.path.join(SHOTS, "Interfaccia.png"), prompt)
 
@@ -139,10 +119,10 @@ def test_start_up_and_the_windows(desktop):
         # first period of seven minutes, kept on top and off the task bar.
         key(desktop, "Return")
         display = wait_for(lambda: window(desktop, program, ""), 10, "the interface window")
-        check(client_rect(desktop, display)[2:] == (119, 101), "the interface window's client area")
-        states = atoms(desktop, display, "_NET_WM_STATE")
+        check(geometry(desktop, display)[2:] == (119, 101), "the interface window's client area")
+        states = atom_set(desktop, display, "_NET_WM_STATE")
         check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"interface window states: {states}")
-        actions = atoms(desktop, display, "_NET_WM_ALLOWED_ACTIONS")
+        actions = atom_set(desktop, display, "_NET_WM_ALLOWED_ACTIONS")
         check(not actions & {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"},
               f"the interface window has a fixed size: {actions}")
         check(window(desktop, program, "Interfaccia") is None, "the prompt went away after the answer")
@@ -163,11 +143,11 @@ def test_a_run_without_the_interface(desktop):
 
         began = desktop.recording.seconds_at(time.monotonic())
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
-        check(client_rect(desktop, alert)[2:] == (385, 206), "the alert's client area")
+        check(geometry(desktop, alert)[2:] == (385, 206), "the alert's client area")
         check_centred(desktop, alert, "the alert")
-        states = atoms(desktop, alert, "_NET_WM_STATE")
+        states = atom_set(desktop, alert, "_NET_WM_STATE")
         check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"alert states: {states}")
-        check(not atoms(desktop, alert, "_NET_WM_ALLOWED_ACTIONS") & {"_NET_WM_ACTION_RESIZE",
+        check(not atom_set(desktop, alert, "_NET_WM_ALLOWED_ACTIONS") & {"_NET_WM_ACTION_RESIZE",
                                                                      "_NET_WM_ACTION_MAXIMIZE_HORZ"},
               "the alert has a fixed size")
         # The main window, brought to the front, stays below the alert.
@@ -207,7 +187,7 @@ def test_the_windows_scale_with_the_screen(desktop):
     program = start(desktop, QT_SCALE_FACTOR="2")
     try:
         main = window(desktop, program, MAIN)
-        check(client_rect(desktop, main)[2:] == (1060, 722), "at twice the density the main window is twice the size")
+        check(geometry(desktop, main)[2:] == (1060, 722), "at twice the density the main window is twice the size")
         check_centred(desktop, main, "the main window at twice the density")
     finally:
         end(program)

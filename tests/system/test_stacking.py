@@ -5,44 +5,17 @@ one once shown, and the window stays where it is, at its size.
 Usage: test_stacking.py PLATFORM_PROBE
 """
 
-import re
-import subprocess
 import sys
 
-from desktop import Probe, run_tests, wait_for
+from desktop import Probe, atoms, check, geometry, managed, run_tests, wait_for
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 ABOVE = "_NET_WM_STATE_ABOVE"
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def tool(desktop, *argv):
-    done = subprocess.run(argv, env=desktop.env, stdin=subprocess.DEVNULL,
-                          capture_output=True, text=True, timeout=10)
-    return done.stdout if done.returncode == 0 else ""
-
-
-def managed(desktop, window):
-    """Whether the window manager has taken the window on."""
-    return "window state: Normal" in tool(desktop, "xprop", "-id", window, "WM_STATE")
-
-
 def net_wm_state(desktop, window):
     """The window manager's states of the window, or None while it has set none."""
-    text = tool(desktop, "xprop", "-id", window, "_NET_WM_STATE")
-    found = re.match(r"_NET_WM_STATE\(ATOM\) =(.*)", text)
-    return None if found is None else set(re.findall(r"\w+", found.group(1)))
-
-
-def geometry(desktop, window):
-    """The window's place on the screen and size, as xwininfo has them."""
-    text = tool(desktop, "xwininfo", "-id", window)
-    keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-    return tuple(int(re.search(rf"{key}:\s+(-?\d+)", text).group(1)) for key in keys)
+    return atoms(desktop, window, "_NET_WM_STATE")
 
 
 def show(desktop, probe):
