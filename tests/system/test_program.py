@@ -122,6 +122,9 @@ def test_start_up_and_the_windows(desktop):
         check(geometry(desktop, display)[2:] == (119, 101), "the interface window's client area")
         states = atom_set(desktop, display, "_NET_WM_STATE")
         check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"interface window states: {states}")
+        names = tool(desktop, "xprop", "-id", display, "WM_NAME", "_NET_WM_NAME")
+        check(len(re.findall(r'^\w+\(\w+\) = (?:"")?$', names, re.M)) == 2,
+              f"the interface window's title bar shows no text: {names}")
         actions = atom_set(desktop, display, "_NET_WM_ALLOWED_ACTIONS")
         check(not actions & {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"},
               f"the interface window has a fixed size: {actions}")
@@ -136,7 +139,7 @@ def test_a_run_without_the_interface(desktop):
     program = start(desktop)
     try:
         main = window(desktop, program, MAIN)
-        type_sequence(desktop, main, "0.0")
+        type_sequence(desktop, main, "0.1")
         key(desktop, "Return")
         wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
         key(desktop, "Tab", "Return")   # "No"
@@ -163,22 +166,19 @@ def test_a_run_without_the_interface(desktop):
         tail = desktop.recording.sound(onset + 2.0, onset + 3.2)
         check(tail.first_sound() is not None, f"the alarm stopped after one play: {tail.profile()}")
 
-        # "Prosegui" with the mouse (the focus rests on "Esci"): silence,
-        # then the last period's alert at once.
+        # "Prosegui" with the mouse (the focus rests on "Esci"): the alarm
+        # stops, the alert goes and the one-minute period runs in silence.
         click_at(desktop, alert, 32 + 68, 104 + 28)
         pressed = desktop.recording.seconds_at(time.monotonic())
-        wait_for(lambda: window(desktop, program, "OK"), 10, "the final alert")
+        wait_for(lambda: window(desktop, program, "OK") is None, 10, "the alert to go")
         desktop.recording.wait_until(pressed + 1.5)
-        again = desktop.recording.sound(pressed).first_sound()
-        check(again is not None, "the final alert rings")
+        after = desktop.recording.sound(pressed + 0.2, pressed + 1.5)
+        check(after.first_sound() is None, f"silence after Prosegui: {after.profile()}")
+        check(program.poll() is None, "the run goes on")
 
-        # "Esci" has the focus: Enter silences the alarm and ends the program.
-        key(desktop, "Return")
+        # "FINE" ends the program during the period, with status 0.
+        click_at(desktop, main, 304 + 64, 256 + 21)
         check(program.wait(10) == 0, "the program ends with status 0")
-        stopped = desktop.recording.seconds_at(time.monotonic())
-        desktop.recording.wait_until(stopped + 1.0)
-        after = desktop.recording.sound(stopped + 0.3, stopped + 1.0)
-        check(after.first_sound() is None, f"silence after Esci: {after.profile()}")
     finally:
         end(program)
 
