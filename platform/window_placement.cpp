@@ -66,17 +66,17 @@ private:
     std::function<void(QWidget &)> action_;
 };
 
-bool window_manager_supports(xcb_connection_t *c, xcb_atom_t hint)
+// Whether a window's list of atoms, such as its states, holds the atom.
+bool holds_atom(xcb_connection_t *c, xcb_window_t window, xcb_atom_t list, xcb_atom_t wanted)
 {
-    auto *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root_of(c), atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
-    bool supported = false;
+    auto *reply = xcb_get_property_reply(c, xcb_get_property(c, 0, window, list, XCB_ATOM_ATOM, 0, 4096), nullptr);
+    bool held = false;
     if (reply && reply->format == 32) {
-        const auto *hints = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        supported = std::find(hints, hints + reply->value_len, hint) != hints + reply->value_len;
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        held = std::find(atoms, atoms + reply->value_len, wanted) != atoms + reply->value_len;
     }
     std::free(reply);
-    return supported;
+    return held;
 }
 
 // Asks the window manager what frame it will put around the window, and
@@ -85,7 +85,7 @@ QMargins frame_extents(xcb_connection_t *c, xcb_window_t window)
 {
     const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (!window_manager_supports(c, request))
+    if (!holds_atom(c, root_of(c), atom(c, "_NET_SUPPORTED"), request))
         return {};
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -152,9 +152,11 @@ void keep_off_taskbar(QWidget &window)
             return;
         // The window is not mapped yet: its state is ours to write, and Qt
         // merges its own states into what it finds.
+        const xcb_window_t id = native_window(w);
+        const xcb_atom_t state = atom(c, "_NET_WM_STATE");
         const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-        xcb_change_property(c, XCB_PROP_MODE_APPEND, native_window(w), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
-                            32, 1, &skip);
+        if (!holds_atom(c, id, state, skip))
+            xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
         xcb_flush(c);
     });
 }
