@@ -1,7 +1,7 @@
 #include "forms.h"
 
 #include "widget_operations.h"
-#include "window_placement.h"
+#include "window_manager_hints.h"
 
 #include <QFont>
 #include <QIcon>

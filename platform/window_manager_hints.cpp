@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "window_manager_hints.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -13,8 +13,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
