@@ -114,6 +114,12 @@ def test_start_up_and_the_windows(desktop):
         check("_NET_WM_STATE_SKIP_TASKBAR" not in atom_set(desktop, prompt, "_NET_WM_STATE"),
               "the prompt has a task-bar button")
         screenshot.save(desktop.env, os.path.join(SHOTS, "Interfaccia.png"), prompt)
+        # Moved by the user, the prompt comes back where it was left.
+        centred = geometry(desktop, prompt)
+        tool(desktop, "xdotool", "windowmove", "--sync", prompt, "100", "120")
+        moved = wait_for(lambda: geometry(desktop, prompt) != centred and geometry(desktop, prompt), 10,
+                         "the prompt to move")
+        tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
 
         # The focus is on "Sì": the interface window comes, white for the
         # first period of seven minutes, kept on top and off the task bar.
@@ -130,6 +136,12 @@ def test_start_up_and_the_windows(desktop):
               f"the interface window has a fixed size: {actions}")
         check(window(desktop, program, "Interfaccia") is None, "the prompt went away after the answer")
         screenshot.save(desktop.env, os.path.join(SHOTS, "Display.png"), display)
+
+        # "AVVIO" again during the period: the same prompt, at its new place.
+        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        key(desktop, "Return")
+        again = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt again")
+        check(geometry(desktop, again) == moved, f"the prompt came back at {geometry(desktop, again)}, not {moved}")
         screenshot.save(desktop.env, os.path.join(SHOTS, "desktop.png"))
     finally:
         end(program)
