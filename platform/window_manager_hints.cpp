@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -116,6 +115,17 @@ QMargins frame_extents(xcb_connection_t *c, xcb_window_t window)
     return {};
 }
 
+// Runs an action on the unmapped native window at every show, on X11 only.
+void on_each_x11_show(QWidget &window, std::function<void(xcb_connection_t *, xcb_window_t)> action)
+{
+    new on_show(window, [action = std::move(action)](QWidget &w) {
+        if (xcb_connection_t *c = x11_connection()) {
+            action(c, native_window(w));
+            xcb_flush(c);
+        }
+    });
+}
+
 void set_property(xcb_connection_t *c, xcb_window_t window, const char *name, const char *type,
                   std::uint8_t format, std::uint32_t length, const void *data)
 {
@@ -126,11 +136,10 @@ void set_property(xcb_connection_t *c, xcb_window_t window, const char *name, co
 
 void centre_when_first_shown(QWidget &window)
 {
-    auto placed = std::make_shared<bool>(false);
-    new on_show(window, [placed](QWidget &w) {
-        if (*placed)
+    new on_show(window, [placed = false](QWidget &w) mutable {
+        if (placed)
             return;
-        *placed = true;
+        placed = true;
         QMargins frame;
         if (xcb_connection_t *c = x11_connection())
             frame = frame_extents(c, native_window(w));
@@ -148,30 +157,20 @@ void centre_when_first_shown(QWidget &window)
 
 void keep_off_taskbar(QWidget &window)
 {
-    new on_show(window, [](QWidget &w) {
-        xcb_connection_t *c = x11_connection();
-        if (!c)
-            return;
-        // The window is not mapped yet: its state is ours to write, and Qt
-        // merges its own states into what it finds.
-        const xcb_window_t id = native_window(w);
+    // The window is not mapped yet: its state is ours to write, and Qt
+    // merges its own states into what it finds.
+    on_each_x11_show(window, [](xcb_connection_t *c, xcb_window_t id) {
         const xcb_atom_t state = atom(c, "_NET_WM_STATE");
         const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
         if (!holds_atom(c, id, state, skip))
             xcb_change_property(c, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skip);
-        xcb_flush(c);
     });
 }
 
 void show_no_title(QWidget &window)
 {
-    new on_show(window, [](QWidget &w) {
-        xcb_connection_t *c = x11_connection();
-        if (!c)
-            return;
-        const xcb_window_t id = native_window(w);
+    on_each_x11_show(window, [](xcb_connection_t *c, xcb_window_t id) {
         set_property(c, id, "_NET_WM_NAME", "UTF8_STRING", 8, 0, "");
         set_property(c, id, "WM_NAME", "STRING", 8, 0, "");
-        xcb_flush(c);
     });
 }
