@@ -1,7 +1,7 @@
 """A private desktop for the system tests.
 
-Xvfb on a free display, openbox on it and a PulseAudio server whose default
-sink is a null sink, all living in one temporary folder, so that a test run
+A session bus, Xvfb on a free display, a window manager on it and a sound
+server whose default sink is a null sink, all living in one temporary folder, so that a test run
 never touches the user's session and leaves nothing behind: every process
 started here is ended by its id, and only those.
 
@@ -30,7 +30,7 @@ import traceback
 RATE = 44100           # samples per second of every capture, mono s16le
 SINK = "timer_sink"
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
-TOOLS = ("Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
+TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
 # Levels on the 16-bit scale. The null sink gives exact zeros when nothing
 # plays; the alarm's beeps are near 11000 RMS.
@@ -92,7 +92,9 @@ def geometry(desktop, window):
 class Desktop:
     """The desktop's processes and the environment for its clients."""
 
-    def __init__(self):
+    def __init__(self, window_manager="openbox", sound_server="pulseaudio"):
+        self.window_manager = window_manager
+        self.sound_server = sound_server
         self.folder = None
         self.env = None
         self.recording = None
@@ -114,35 +116,41 @@ class Desktop:
 
     def _start(self):
         self.folder = tempfile.mkdtemp(prefix="vorlix-desktop-")
-        path = lambda *parts: os.path.join(self.folder, *parts)
-        for name in ("home", "runtime", "runtime/pulse", "logs"):
-            os.mkdir(path(name), 0o700)
-        socket = path("runtime", "pulse", "native")
-        with open(path("client.conf"), "w") as f:
-            # A client that cannot reach our server must not start its own.
-            f.write("autospawn = no\n")
-        with open(path("server.pa"), "w") as f:
-            f.write(f"load-module module-null-sink sink_name={SINK} rate={RATE}\n"
-                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
-                    f"set-default-sink {SINK}\n")
+        for name in ("home", "runtime", "logs"):
+            os.mkdir(self.path(name), 0o700)
 
         # Only what a child needs from the caller: nothing of a real session.
         keep = ("PATH", "LANG", "LC_ALL", "LC_CTYPE", "TZ")
         self.env = {key: os.environ[key] for key in keep if key in os.environ}
         self.env.update({
-            "HOME": path("home"),
-            "XDG_RUNTIME_DIR": path("runtime"),
-            "XDG_CONFIG_HOME": path("home", ".config"),
-            "XDG_CACHE_HOME": path("home", ".cache"),
-            "PULSE_RUNTIME_PATH": path("runtime", "pulse"),
-            "PULSE_STATE_PATH": path("home", "pulse"),
-            "PULSE_CLIENTCONFIG": path("client.conf"),
-            "PULSE_SERVER": "unix:" + socket,
-            # No bus here; an unset address would let libdbus launch one.
-            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path("runtime", "no-bus"),
+            "HOME": self.path("home"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "XDG_CONFIG_HOME": self.path("home", ".config"),
+            "XDG_CACHE_HOME": self.path("home", ".cache"),
             "QT_QPA_PLATFORM": "xcb",
         })
+        self._start_bus()
+        self._start_x_server()
+        self._start_window_manager()
+        self._start_sound_server()
+        # Recording from here to the end keeps the null sink rendering in
+        # small blocks: idle, it renders two seconds at a time, and a stream
+        # that connects then waits for the block to end.
+        self.recording = Recording(self)
 
+    def path(self, *parts):
+        """A place in the desktop's own folder."""
+        return os.path.join(self.folder, *parts)
+
+    def _start_bus(self):
+        """A session bus of its own, as a desktop session has one."""
+        address = "unix:path=" + self.path("runtime", "bus")
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
+                   log="dbus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        wait_for(lambda: os.path.exists(self.path("runtime", "bus")), 10, "the session bus")
+
+    def _start_x_server(self):
         ready_read, ready_write = os.pipe()
         try:
             self.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24",
@@ -156,20 +164,33 @@ class Desktop:
                 os.close(ready_write)
         wait_for(lambda: output("xprop", "-root", env=self.env) is not None, 10, "Xvfb")
 
-        self.spawn(["openbox", "--sm-disable"], log="openbox")
+    def _start_window_manager(self):
+        self.spawn(["openbox", "--sm-disable"], log=self.window_manager)
         wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                env=self.env) or ""), 10, "openbox")
+                                                env=self.env) or ""), 10, self.window_manager)
 
-        self.spawn(["pulseaudio", "-n", "-F", path("server.pa"), "--daemonize=no",
+    def _start_sound_server(self):
+        os.mkdir(self.path("runtime", "pulse"), 0o700)
+        socket = self.path("runtime", "pulse", "native")
+        with open(self.path("client.conf"), "w") as f:
+            # A client that cannot reach our server must not start its own.
+            f.write("autospawn = no\n")
+        with open(self.path("server.pa"), "w") as f:
+            f.write(f"load-module module-null-sink sink_name={SINK} rate={RATE}\n"
+                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
+                    f"set-default-sink {SINK}\n")
+        self.env.update({
+            "PULSE_RUNTIME_PATH": self.path("runtime", "pulse"),
+            "PULSE_STATE_PATH": self.path("home", "pulse"),
+            "PULSE_CLIENTCONFIG": self.path("client.conf"),
+            "PULSE_SERVER": "unix:" + socket,
+        })
+        self.spawn(["pulseaudio", "-n", "-F", self.path("server.pa"), "--daemonize=no",
                     "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
                     "--system=no", "--realtime=no", "--high-priority=no",
-                    "--log-target=stderr"], log="pulseaudio")
+                    "--log-target=stderr"], log=self.sound_server)
         wait_for(lambda: f"Default Sink: {SINK}" in (output("pactl", "info", env=self.env) or ""),
-                 10, "pulseaudio")
-        # Recording from here to the end keeps the null sink rendering in
-        # small blocks: idle, it renders two seconds at a time, and a stream
-        # that connects then waits for the block to end.
-        self.recording = Recording(self)
+                 10, self.sound_server)
 
     def _read_display(self, fd):
         text = b""
@@ -395,15 +416,15 @@ class Probe:
         return self.process.wait(10)
 
 
-def run_tests(tests, tools=TOOLS):
-    """Runs each test(desktop) in turn on one private desktop; the exit
-    status for CTest."""
+def run_tests(tests, tools=TOOLS, **desktop_options):
+    """Runs each test(desktop) in turn on one private desktop, made with the
+    given Desktop options; the exit status for CTest."""
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print("skipped: not installed: " + " ".join(missing))
         return SKIP
     failed = 0
-    with Desktop() as desktop:
+    with Desktop(**desktop_options) as desktop:
         for test in tests:
             try:
                 test(desktop)

@@ -14,7 +14,7 @@ from desktop import atoms, check, end, geometry, managed, run_tests, tool, wait_
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
-TOOLS = ("Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd")
+TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd")
 SCREEN = (1280, 1024)
 
 MAIN = "Temporizztore programmabile per Vorlix"
