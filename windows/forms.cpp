@@ -66,6 +66,9 @@ OKK::OKK()
     keep_off_taskbar(*this);
     centre_when_first_shown(*this);
     Command1->setFocus();
+    // A screen reader speaks a window's description when the window becomes
+    // active: the alert's is its message.
+    connect(Text1, &QLineEdit::textChanged, this, &QWidget::setAccessibleDescription);
 }
 
 Display::Display()

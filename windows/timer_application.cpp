@@ -2,6 +2,7 @@
 
 #include "application_title.h"
 #include "event_bindings.h"
+#include "window_accessibility.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +13,7 @@ timer_application::timer_application()
       logic_(finestre_, services_, state_)
 {
     windows::install_font_substitutes();
+    present_plain_windows_as_windows();
     bind_events(finestre_, logic_);
 }
 

@@ -1,0 +1,169 @@
+"""The real timer as a screen reader meets it: through AT-SPI, on a private
+desktop whose accessibility is switched on the way a desktop does it when the
+user turns a screen reader on (org.a11y.Status.IsEnabled). The test works the
+program through AT-SPI alone, as a screen-reader user would.
+
+Usage: test_accessibility.py VORLIX_TIMER
+"""
+
+import os
+import sys
+import warnings
+
+from desktop import SKIP, check, end, run_tests, wait_for
+
+try:
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, Gio, GLib
+except (ImportError, ValueError):
+    Atspi = None
+# Its successor, atspi_action_get_name, is not in Debian 12's libatspi.
+warnings.filterwarnings("ignore", "Atspi.Action.get_action_name is deprecated", DeprecationWarning)
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
+MAIN = "Temporizztore programmabile per Vorlix"
+
+# What each window shows a screen reader: (role, name) of every control.
+CONTROLS = {
+    MAIN: {("text", "Sequenza dei tempi"), ("text", "Stato"), ("push button", "AVVIO"),
+           ("push button", "FINE"), ("label", "Temporizzatore per Vorlix"), ("label", "V. 1.04"),
+           ("label", "(Inserire la sequenza dei tempi in minuti, separandoli con virgole o punti)"),
+           ("label", "di Vorlix")},
+    "Interfaccia": {("label", "Vuoi usare l'interfaccia?"), ("push button", "Sì"), ("push button", "No")},
+    "OK": {("text", "Messaggio"), ("push button", "Prosegui"), ("push button", "Esci"),
+           ("check box", "Sempre in primo piano")},
+}
+
+
+def switch_accessibility_on(desktop):
+    """What a desktop does when the user turns a screen reader on; libatspi
+    then finds the accessibility bus through the session bus."""
+    os.environ.update(desktop.env)
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+    Atspi.init()
+
+
+def pumped(predicate):
+    """predicate, after the events that arrived meanwhile have been handled."""
+    def step():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return predicate()
+    return step
+
+
+def test_names_and_the_announced_alert(desktop):
+    switch_accessibility_on(desktop)
+    events = []
+
+    def heard(event):
+        # Read on arrival, as a screen reader does.
+        source = event.source
+        events.append((event.type, source.get_role_name(), source.get_name(), source.get_description()))
+
+    listener = Atspi.EventListener.new(heard)
+    # What a screen reader listens to: the active window, and changes of the
+    # description it reads out.
+    kinds = ("window:activate", "object:property-change:accessible-description")
+    for kind in kinds:
+        listener.register(kind)
+
+    program = desktop.spawn([PROGRAM], cwd=desktop.folder, log="program")
+    try:
+        application = wait_for(pumped(lambda: find_application(program.pid)), 20,
+                               "the program on the accessibility bus")
+        form = wait_for(pumped(lambda: frame(application, MAIN)), 10, "the main window")
+        check_controls(form, MAIN)
+        wait_for(pumped(lambda: ("window:activate", "frame", MAIN, "") in events), 10,
+                 f"the main window to be announced: {events}")
+
+        sequence = control(form, "text", "Sequenza dei tempi")
+        check(Atspi.Text.get_text(sequence, 0, -1) == "7,20,7,20,7", "the sequence box holds the default")
+        Atspi.EditableText.set_text_contents(sequence, "0,0")
+        press(control(form, "push button", "AVVIO"))
+        prompt = wait_for(pumped(lambda: frame(application, "Interfaccia")), 10, "the prompt")
+        check_controls(prompt, "Interfaccia")
+
+        # Two periods of no time without the interface: the period's alert,
+        # then, after "Prosegui", the final one; each is announced with its
+        # message when it becomes the active window.
+        press(control(prompt, "push button", "No"))
+        for message in ("Sono stati completati 0 minuti", "Tutti i cicli sono stati completati"):
+            wait_for(pumped(lambda: ("window:activate", "frame", "OK", message) in events), 10,
+                     f"the alert to be announced with {message!r}: {events}")
+            check(any(e[0] == kinds[1] and e[2] == "OK" for e in events),
+                  f"a new message of the alert is announced: {events}")
+            alert = frame(application, "OK")
+            check(Atspi.Text.get_text(control(alert, "text", "Messaggio"), 0, -1) == message,
+                  "the message box holds the message")
+            del events[:]
+            if message.startswith("Sono"):
+                press(control(alert, "push button", "Prosegui"))
+        check_controls(alert, "OK")
+        # The always-on-top switch is never shown: a screen reader must
+        # neither list it among what is on screen nor move to it.
+        states = control(alert, "check box", "Sempre in primo piano").get_state_set()
+        shown = [s for s in (Atspi.StateType.VISIBLE, Atspi.StateType.SHOWING, Atspi.StateType.FOCUSABLE)
+                 if states.contains(s)]
+        check(not shown, f"the hidden switch is {shown}")
+
+        press(control(alert, "push button", "Esci"))
+        check(program.wait(10) == 0, "Esci ends the program")
+    finally:
+        end(program)
+        for kind in kinds:
+            listener.deregister(kind)
+
+
+def find_application(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(i)
+        if application is not None and application.get_process_id() == pid:
+            return application
+    return None
+
+
+def frame(application, name):
+    """The window of that name, while it shows."""
+    for i in range(application.get_child_count()):
+        window = application.get_child_at_index(i)
+        if window.get_name() == name and window.get_state_set().contains(Atspi.StateType.SHOWING):
+            return window
+    return None
+
+
+def controls(window):
+    return [window.get_child_at_index(i) for i in range(window.get_child_count())]
+
+
+def check_controls(window, name):
+    check(window.get_role_name() == "frame", f"{name} is a window to a screen reader, not a {window.get_role_name()}")
+    found = {(c.get_role_name(), c.get_name()) for c in controls(window)}
+    check(found == CONTROLS[name], f"the controls of {name}: {sorted(found)}")
+
+
+def control(window, role, name):
+    for c in controls(window):
+        if (c.get_role_name(), c.get_name()) == (role, name):
+            return c
+    raise AssertionError(f"no {role} {name!r}")
+
+
+def press(button):
+    names = [Atspi.Action.get_action_name(button, i) for i in range(Atspi.Action.get_n_actions(button))]
+    check("Press" in names, f"the button offers Press: {names}")
+    Atspi.Action.do_action(button, names.index("Press"))
+
+
+if __name__ == "__main__":
+    # The session bus starts the accessibility bus on demand (at-spi2-core).
+    if Atspi is None or not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        print("skipped: not installed: gir1.2-atspi-2.0 or at-spi2-core")
+        sys.exit(SKIP)
+    sys.exit(run_tests([test_names_and_the_announced_alert], TOOLS))
