@@ -6,7 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    prefer_x11_platform();
+    if (!choose_window_system())
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(application_title);
     QApplication::setApplicationVersion(QStringLiteral("1.00"));

@@ -4,8 +4,9 @@
 
 Checks that the package holds the program, its alarm, the menu entry, the
 AppStream data and the icons, that dpkg-shlibdeps turned the linked libraries
-into dependencies, that the unpacked tree passes AppStream's validate-tree and
-that lintian reports no error. Lintian's warnings are printed, not failed.
+into dependencies and Qt's Wayland platform plugin is one too, that the
+unpacked tree passes AppStream's validate-tree and that lintian reports no
+error. Lintian's warnings are printed, not failed.
 Exits 77 (skipped) when a Debian tool it needs is not installed.
 """
 
@@ -70,8 +71,9 @@ def main():
 
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
         print("Depends:", depends.strip())
-        for library in ("libc6", "libqt6widgets6", "libqt6multimedia6"):
-            check(library in depends, f"Depends lacks {library}")
+        # The Wayland platform plugin is no library the program links.
+        for package in ("libc6", "libqt6widgets6", "libqt6multimedia6", "qt6-wayland"):
+            check(package in depends, f"Depends lacks {package}")
 
         tree = os.path.join(tmp, "tree")
         run("dpkg-deb", "-x", deb, tree)

@@ -1,7 +1,8 @@
 """A private desktop for the system tests.
 
-A session bus, Xvfb on a free display, a window manager on it and a sound
-server whose default sink is a null sink, all living in one temporary folder, so that a test run
+A session bus, Xvfb on a free display, a window manager on it (or, with
+window_manager="mutter_wayland", a headless Wayland compositor with Xwayland)
+and a sound server whose default sink is a null sink, all living in one temporary folder, so that a test run
 never touches the user's session and leaves nothing behind: every process
 started here is ended by its id, and only those.
 
@@ -29,6 +30,7 @@ import traceback
 
 RATE = 44100           # samples per second of every capture, mono s16le
 SINK = "timer_sink"
+WAYLAND_DISPLAY = "wayland-timer"   # in the desktop's own XDG_RUNTIME_DIR
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
 TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
@@ -99,6 +101,8 @@ class Desktop:
         self.env = None
         self.recording = None
         self._processes = []
+        self._compositor = None
+        self._session_end = None
 
     def __enter__(self):
         # A test that is ended with SIGTERM unwinds like a failed one, so
@@ -130,8 +134,11 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
         })
         self._start_bus()
-        self._start_x_server()
-        self._start_window_manager()
+        if self.window_manager == "mutter_wayland":
+            self._start_wayland_compositor()
+        else:
+            self._start_x_server()
+            self._start_window_manager()
         self._start_sound_server()
         # Recording from here to the end keeps the null sink rendering in
         # small blocks: idle, it renders two seconds at a time, and a stream
@@ -168,6 +175,48 @@ class Desktop:
         self.spawn(["openbox", "--sm-disable"], log=self.window_manager)
         wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                 env=self.env) or ""), 10, self.window_manager)
+
+    def _start_wayland_compositor(self):
+        """mutter as a headless Wayland compositor, with Xwayland for X11
+        clients on a display of mutter's choosing. Once both are up mutter
+        runs its session command with their DISPLAY and XAUTHORITY; ours
+        reports them, then reads a pipe that close() ends, and mutter, its
+        session over, ends and cleans up after itself: ended by a signal it
+        would leave Xwayland's sockets and lock files behind."""
+        report, session = self.path("session"), self.path("session-end")
+        os.mkfifo(session)
+        # Read and write, so that opening it waits for nobody.
+        self._session_end = os.open(session, os.O_RDWR)
+        self._compositor = self.spawn(
+            ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024",
+             "--wayland-display", WAYLAND_DISPLAY, "--sm-disable", "--",
+             "sh", "-c", 'printf "%s\\n" "$DISPLAY" "$XAUTHORITY" > "$0.part" && mv "$0.part" "$0" && read -r _ < "$1"',
+             report, session], log=self.window_manager)
+        wait_for(lambda: os.path.exists(report) or self._compositor.poll() is not None, 20,
+                 self.window_manager + " and its Xwayland")
+        check(os.path.exists(report), f"{self.window_manager} ended: " + self.log(self.window_manager))
+        with open(report) as f:
+            display, authority = f.read().splitlines()
+        self.env.update(DISPLAY=display, XAUTHORITY=authority, WAYLAND_DISPLAY=WAYLAND_DISPLAY)
+        # Our own Xwayland, not another X server that holds the number.
+        check(self._xwayland_serves(display), f"{self.window_manager} started no Xwayland on {display}: "
+              + self.log(self.window_manager))
+        wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                env=self.env) or ""), 10, self.window_manager)
+
+    def _xwayland_serves(self, display):
+        pid = self._compositor.pid
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = f.read().split()
+        for child in children:
+            try:
+                with open(f"/proc/{child}/cmdline") as f:
+                    argv = f.read().split("\0")
+            except OSError:
+                continue
+            if os.path.basename(argv[0]) == "Xwayland" and display in argv:
+                return True
+        return False
 
     def _start_sound_server(self):
         os.mkdir(self.path("runtime", "pulse"), 0o700)
@@ -227,6 +276,12 @@ class Desktop:
     def close(self):
         # Newest first: clients before the servers they talk to.
         for process in reversed(self._processes):
+            if process is self._compositor:
+                os.close(self._session_end)
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    pass
             end(process)
         self._processes.clear()
         if self.folder:

@@ -1,0 +1,88 @@
+"""The real timer where there is no X server of its own: on a headless
+Wayland compositor (mutter) with Xwayland, as a GNOME session under Wayland
+has it, and with no display at all.
+
+Usage: test_wayland.py VORLIX_TIMER
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from desktop import check, end, managed, run_tests, tool, wait_for
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")
+MAIN = "Temporizztore programmabile per Vorlix"
+
+
+def session_env(desktop, *dropped, **extra):
+    """The desktop's environment as a session gives it, without the test's
+    choice of Qt platform."""
+    env = {k: v for k, v in desktop.env.items() if k not in dropped + ("QT_QPA_PLATFORM",)}
+    env.update(extra)
+    return env
+
+
+def window(desktop, title):
+    """A window the window manager shows on Xwayland with that title."""
+    for w in re.findall(r"0x[0-9a-f]+", tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")):
+        if f'"{title}"' in tool(desktop, "xprop", "-id", w, "_NET_WM_NAME") and managed(desktop, w):
+            return w
+    return None
+
+
+def key(desktop, *keys):
+    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
+
+
+def test_no_display_is_one_line_and_status_1(desktop):
+    env = session_env(desktop, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")
+    done = subprocess.run([PROGRAM], env=env, cwd=desktop.folder, capture_output=True, text=True, timeout=20)
+    check(done.returncode == 1, f"status {done.returncode}, not 1: {done.stderr}")
+    lines = done.stderr.splitlines()
+    check(len(lines) == 1 and "DISPLAY" in lines[0] and "WAYLAND_DISPLAY" in lines[0],
+          f"one line that names both: {lines}")
+    check(done.stdout == "", f"nothing on stdout: {done.stdout!r}")
+
+
+def test_through_xwayland_with_the_alert(desktop):
+    # Both are there: the program takes X11, which can keep a window on top.
+    program = desktop.spawn([PROGRAM], env=session_env(desktop), cwd=desktop.folder, log="program")
+    try:
+        main = wait_for(lambda: window(desktop, MAIN), 15, "the main window on Xwayland")
+        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        # From "AVVIO" into the sequence box and back: a sequence of no
+        # time, then "No", and the alert comes at once.
+        key(desktop, "Tab", "ctrl+a", "0", "shift+Tab", "Return")
+        prompt = wait_for(lambda: window(desktop, "Interfaccia"), 10, "the prompt")
+        tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
+        key(desktop, "Tab", "Return")
+        alert = wait_for(lambda: window(desktop, "OK"), 10, "the alert")
+        check("Map State: IsViewable" in tool(desktop, "xwininfo", "-id", alert), "the alert is mapped")
+        check(program.poll() is None, "the program runs on")
+    finally:
+        end(program)
+
+
+def test_natively_on_wayland(desktop):
+    # Without DISPLAY, Qt's Wayland platform plugin. libwayland's own log of
+    # the protocol shows the main window reach the compositor.
+    env = session_env(desktop, "DISPLAY", "XAUTHORITY", WAYLAND_DEBUG="1")
+    program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="native")
+    title = re.compile(r'xdg_toplevel@\d+\.set_title\("' + MAIN + r'"\)')
+
+    def titled():
+        with open(desktop.path("logs", "native"), errors="replace") as f:
+            return title.search(f.read())
+    try:
+        wait_for(titled, 15, "the main window as a Wayland toplevel")
+        check(program.poll() is None, "the program runs on")
+    finally:
+        end(program)
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests([test_no_display_is_one_line_and_status_1, test_through_xwayland_with_the_alert,
+                        test_natively_on_wayland], TOOLS, window_manager="mutter_wayland"))
