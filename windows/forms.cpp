@@ -5,6 +5,8 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace windows {
 
@@ -17,12 +19,23 @@ void fix_frame(QWidget &window, Qt::WindowType type)
     window.setFixedSize(window.size());
 }
 
+// Read as PNG without guessing: left to guess the format, or even told it
+// but free to guess, Qt loads every image plugin, and the JPEG library with
+// one of them, to ask each.
+QPixmap png(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // The small picture in the title bar, the large one for the desktop's
 // window lists.
 void give_icon(QWidget &window)
 {
-    QIcon icon(QStringLiteral(":/icons/vorlix-timer-16.png"));
-    icon.addFile(QStringLiteral(":/icons/vorlix-timer-32.png"));
+    QIcon icon;
+    icon.addPixmap(png(QStringLiteral(":/icons/vorlix-timer-16.png")));
+    icon.addPixmap(png(QStringLiteral(":/icons/vorlix-timer-32.png")));
     window.setWindowIcon(icon);
 }
 
