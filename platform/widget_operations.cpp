@@ -1,5 +1,8 @@
 #include "widget_operations.h"
 
+#include "window_manager_hints.h"
+
+#include <QTimer>
 #include <QWidget>
 
 void set_text_colour(QWidget &control, colour text_colour)
@@ -33,11 +36,21 @@ void set_underline(QWidget &control, bool on)
 
 void show_in_front(QWidget &window)
 {
-    // A window that appears is mapped on top already.
-    if (window.isVisible())
-        window.raise();
-    else
+    // A window that appears is mapped on top already. One in the
+    // always-on-top band is in front already, and some managers take a
+    // raise request for a move back into the band of ordinary windows.
+    if (!window.isVisible())
         window.show();
+    else if (!(window.windowFlags() & Qt::WindowStaysOnTopHint))
+        window.raise();
+}
+
+void show_for_answer(QWidget &window)
+{
+    show_and_activate(window);
+    // Time for the manager to map and activate the window, or to refuse.
+    constexpr int activation_time_ms = 300;
+    QTimer::singleShot(activation_time_ms, &window, [&window] { ask_attention_unless_active(window); });
 }
 
 void set_state_normal(QWidget &window)

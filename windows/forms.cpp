@@ -45,6 +45,7 @@ Form1::Form1()
     set_font_size(*Label1, 26.25f);
     give_icon(*this);
     centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
@@ -56,6 +57,7 @@ Interfaccia::Interfaccia()
         set_font_size(*control, 13.5f);
     give_icon(*this);
     centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
@@ -65,6 +67,7 @@ OKK::OKK()
     fix_frame(*this, Qt::Window);
     keep_off_taskbar(*this);
     centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
@@ -74,6 +77,8 @@ Display::Display()
     fix_frame(*this, Qt::Tool);
     keep_off_taskbar(*this);
     show_no_title(*this);
+    keep_independent(*this);
+    keep_place_when_hidden(*this);
     setAutoFillBackground(true);
     paint_background();
 }

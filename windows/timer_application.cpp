@@ -12,7 +12,7 @@ timer_application::timer_application()
       logic_(finestre_, services_, state_)
 {
     windows::install_font_substitutes();
-    bind_events(finestre_, logic_);
+    bind_events(finestre_, logic_, clock_);
 }
 
 void timer_application::start()

@@ -32,6 +32,16 @@ SINK = "timer_sink"
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
 TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
+# The window managers the desktop can run: command line and environment.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], {}),
+    # A Qt program itself: on the X server, without the desktop's session
+    # manager and without compositing, which Xvfb's software GL makes slow.
+    "kwin_x11": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N", "QT_QPA_PLATFORM": "xcb"}),
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
+}
+
 # Levels on the 16-bit scale. The null sink gives exact zeros when nothing
 # plays; the alarm's beeps are near 11000 RMS.
 LOUD = 2000
@@ -165,9 +175,17 @@ class Desktop:
         wait_for(lambda: output("xprop", "-root", env=self.env) is not None, 10, "Xvfb")
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], log=self.window_manager)
+        argv, extra_env = WINDOW_MANAGERS[self.window_manager]
+        self.spawn(argv, env=dict(self.env, **extra_env), log=self.window_manager)
+        # Managers announce themselves on the root window, and then still
+        # set up their frames and compositing; their last step on start is
+        # the list of the windows they manage.
         wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                env=self.env) or ""), 10, self.window_manager)
+                                                env=self.env) or ""), 20, self.window_manager)
+        wait_for(lambda: "_NET_CLIENT_LIST" in (output("xprop", "-root", "_NET_CLIENT_LIST",
+                                                       env=self.env) or "").split("(")[0]
+                 or "not found" not in (output("xprop", "-root", "_NET_ACTIVE_WINDOW", env=self.env) or "not found"),
+                 20, self.window_manager + " to take the screen")
 
     def _start_sound_server(self):
         os.mkdir(self.path("runtime", "pulse"), 0o700)
