@@ -39,24 +39,25 @@ void install_font_substitutes()
 
 Form1::Form1()
 {
+    // First, so that the window manager answers while the controls are built.
+    centre_when_first_shown(*this);
     setupUi(this);
     // Point sizes of a quarter point do not fit a Designer file.
     set_font_size(*Label3, 9.75f);
     set_font_size(*Label1, 26.25f);
     give_icon(*this);
-    centre_when_first_shown(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
 Interfaccia::Interfaccia()
 {
+    centre_when_first_shown(*this);
     setupUi(this);
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
                              static_cast<QWidget *>(Command2)})
         set_font_size(*control, 13.5f);
     give_icon(*this);
-    centre_when_first_shown(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
 }
