@@ -36,8 +36,8 @@ TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xpro
 WINDOW_MANAGERS = {
     "openbox": (["openbox", "--sm-disable"], {}),
     "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], {}),
-    # A Qt program itself: on the X server, without the desktop's session
-    # manager and without compositing, which Xvfb's software GL makes slow.
+    # A Qt program itself, so told to use the X server; without compositing,
+    # for which Xvfb has only software rendering.
     "kwin_x11": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N", "QT_QPA_PLATFORM": "xcb"}),
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
 }
@@ -177,15 +177,14 @@ class Desktop:
     def _start_window_manager(self):
         argv, extra_env = WINDOW_MANAGERS[self.window_manager]
         self.spawn(argv, env=dict(self.env, **extra_env), log=self.window_manager)
-        # Managers announce themselves on the root window, and then still
-        # set up their frames and compositing; their last step on start is
-        # the list of the windows they manage.
-        wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                env=self.env) or ""), 20, self.window_manager)
-        wait_for(lambda: "_NET_CLIENT_LIST" in (output("xprop", "-root", "_NET_CLIENT_LIST",
-                                                       env=self.env) or "").split("(")[0]
-                 or "not found" not in (output("xprop", "-root", "_NET_ACTIVE_WINDOW", env=self.env) or "not found"),
-                 20, self.window_manager + " to take the screen")
+        # A manager announces itself on the root window before it has set
+        # up everything; it publishes the windows it manages, or the active
+        # one, once it is ready to take windows on.
+        def root_has(prop):
+            return "window id" in (output("xprop", "-root", prop, env=self.env) or "")
+        wait_for(lambda: root_has("_NET_SUPPORTING_WM_CHECK"), 20, self.window_manager)
+        wait_for(lambda: root_has("_NET_CLIENT_LIST") or root_has("_NET_ACTIVE_WINDOW"), 20,
+                 self.window_manager + " to take windows on")
 
     def _start_sound_server(self):
         os.mkdir(self.path("runtime", "pulse"), 0o700)

@@ -12,7 +12,7 @@ import sys
 import time
 
 import screenshot
-from desktop import WINDOW_MANAGERS, check, end, geometry, run_tests, tool, wait_for
+from desktop import WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
 from test_program import (MAIN, SCREEN, TOOLS, atom_set, click_at, key, outer_rect, stacking, start,
                           type_sequence, window)
 
@@ -93,6 +93,8 @@ def check_in_front(desktop, alert, xterm, what):
              f"{what} to show its colour (it shows {colour_at_centre(desktop, alert)} at its centre)")
     order = stacking(desktop)
     check(order.index(alert) > order.index(xterm), f"{what} is above the xterm: {order}")
+    print(f"{WINDOW_MANAGER}: {what} {'took the focus' if is_active(desktop, alert) else 'asks for attention'}",
+          flush=True)
 
 
 def type_into_focus_until(desktop, moment):
@@ -191,6 +193,9 @@ def test_the_interface_window_stays_in_view(desktop):
         xterm, xterm_window = xterm_on_top(desktop, "-geometry", "160x50+0+0")
 
         def in_view(colour, name, above=True):
+            # Some managers hide tool windows of inactive programs a moment
+            # after another program is activated.
+            time.sleep(0.5)
             wait_for(lambda: viewable(desktop, display)
                      and "_NET_WM_STATE_HIDDEN" not in atom_set(desktop, display, "_NET_WM_STATE"), 5,
                      "the interface window to stay mapped while the xterm is active")
