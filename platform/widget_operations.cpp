@@ -36,13 +36,11 @@ void set_underline(QWidget &control, bool on)
 
 void show_in_front(QWidget &window)
 {
-    // A window that appears is mapped on top already. One in the
-    // always-on-top band is in front already, and some managers take a
-    // raise request for a move back into the band of ordinary windows.
-    if (!window.isVisible())
-        window.show();
-    else if (!(window.windowFlags() & Qt::WindowStaysOnTopHint))
+    // A window that appears is mapped on top already.
+    if (window.isVisible())
         window.raise();
+    else
+        window.show();
 }
 
 void show_for_answer(QWidget &window)

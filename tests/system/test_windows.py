@@ -173,8 +173,9 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
 
 
 # xfwm4 stacks a utility window together with the other windows of its
-# program: once one of those has been raised, a program activated later
-# covers the interface window, though the window keeps _NET_WM_STATE_ABOVE.
+# program: once another window of the program has been shown and answered,
+# a program activated later covers the interface window, though the window
+# keeps _NET_WM_STATE_ABOVE.
 UTILITY_FOLLOWS_ITS_PROGRAM = WINDOW_MANAGER == "xfwm4"
 
 
