@@ -11,9 +11,11 @@ public:
     virtual void set_always_on_top(QWidget &window, bool on_top) = 0;
 };
 
-// Through the window's own flags: on X11 Qt turns the always-on-top flag of a
-// mapped window into the _NET_WM_STATE_ABOVE request of the window manager,
-// without mapping it anew. A hidden window takes the state with it when shown.
+// On X11 as the window manager's _NET_WM_STATE_ABOVE: asked for at once on a
+// mapped window, and written before every later mapping. Qt's own way, a
+// change of the window's flags, would make Qt replace the native window at
+// its next showing, and the hints written for the old one would be lost.
+// Elsewhere, and before the native window exists, through the flags.
 class window_stacking final : public stacking_service
 {
 public:

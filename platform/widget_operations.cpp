@@ -1,5 +1,8 @@
 #include "widget_operations.h"
 
+#include "window_manager_hints.h"
+
+#include <QTimer>
 #include <QWidget>
 
 void set_text_colour(QWidget &control, colour text_colour)
@@ -38,6 +41,14 @@ void show_in_front(QWidget &window)
         window.raise();
     else
         window.show();
+}
+
+void show_for_answer(QWidget &window)
+{
+    show_and_activate(window);
+    // Time for the manager to map and activate the window, or to refuse.
+    constexpr int activation_time_ms = 300;
+    QTimer::singleShot(activation_time_ms, &window, [&window] { ask_attention_unless_active(window); });
 }
 
 void set_state_normal(QWidget &window)

@@ -7,11 +7,38 @@ class QWidget;
 // centred window is still centred.
 
 // Centres the window's outer rectangle, frame and title bar included, on its
-// screen the first time it is shown; later shows keep its place.
+// screen the first time it is shown. Makes the native window at once and asks
+// the window manager for the frame it will get, so the answer comes in while
+// the rest of the window is built; where the manager does not answer, the
+// frame it sets once the window is shown corrects the place.
 void centre_when_first_shown(QWidget &window);
+
+// A window that is hidden and shown again comes back with its frame where it
+// was, whatever the window manager did with the client window meanwhile.
+void keep_place_when_hidden(QWidget &window);
 
 // Keeps the window off the task bar: _NET_WM_STATE_SKIP_TASKBAR.
 void keep_off_taskbar(QWidget &window);
 
 // Leaves the title bar without text, where Qt would show the program's name.
 void show_no_title(QWidget &window);
+
+// Drops the transient relation Qt gives a tool window to the program as a
+// whole, for which some managers hide it while another program is active.
+void keep_independent(QWidget &window);
+
+// Puts the window into the always-on-top band or takes it out, at once when
+// it is shown and at every later showing, without the change of Qt's window
+// flags that makes Qt replace the native window at the next showing. False
+// where this is not possible: then the window's flags are the way.
+bool keep_above(QWidget &window, bool above);
+
+// Shows the window in front and makes it the active window: with the X
+// server's time of now as the user time, which focus-stealing prevention
+// weighs against the input the person gave other programs meanwhile.
+void show_and_activate(QWidget &window);
+
+// Where the window is still not active, it asks for attention: the
+// manager's _NET_WM_STATE_DEMANDS_ATTENTION and the urgency hint, which go
+// once the window is activated or hidden.
+void ask_attention_unless_active(QWidget &window);

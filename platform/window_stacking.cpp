@@ -1,5 +1,7 @@
 #include "stacking_service.h"
 
+#include "window_manager_hints.h"
+
 #include <QWidget>
 #include <QWindow>
 
@@ -8,8 +10,11 @@ void window_stacking::set_always_on_top(QWidget &window, bool on_top)
     Qt::WindowFlags flags = window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on_top);
     // QWidget::setWindowFlags would destroy and re-create the native window
-    // and hide it; the widget only needs to learn the new value.
+    // and hide it; the widget only needs to learn the new value, and a
+    // native window made later takes it with it.
     window.overrideWindowFlags(flags);
+    if (keep_above(window, on_top))
+        return;
     if (QWindow *native = window.windowHandle())
         native->setFlags(flags);
 }

@@ -17,8 +17,7 @@ void timer_logic::start_alarm()
 void timer_logic::allarme_intermedio(double durata)
 {
     start_alarm();
-    show_in_front(*finestre_.OKK);
-    finestre_.OKK->activateWindow();
+    show_for_answer(*finestre_.OKK);
     set_state_normal(*finestre_.OKK);
     auto &messaggio = *finestre_.OKK->Text1;
     set_bold(messaggio, true);
@@ -29,7 +28,7 @@ void timer_logic::allarme_intermedio(double durata)
 void timer_logic::allarme_finale()
 {
     start_alarm();
-    show_in_front(*finestre_.OKK);
+    show_for_answer(*finestre_.OKK);
     set_state_normal(*finestre_.OKK);
     primo_piano(*finestre_.OKK);
     finestre_.Display->set_background(black);

@@ -1,12 +1,13 @@
 #include "event_bindings.h"
 
+#include "early_key_guard.h"
 #include "timer_logic.h"
 #include "window_set.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
-void bind_events(window_set &finestre, timer_logic &logic)
+void bind_events(window_set &finestre, timer_logic &logic, const elapsed_clock &clock)
 {
     finestre.Form1.on_creation([&logic](windows::Form1 &form) {
         QObject::connect(form.Command1, &QPushButton::clicked, &form, [&logic] { logic.avvio(); });
@@ -22,7 +23,10 @@ void bind_events(window_set &finestre, timer_logic &logic)
     });
     finestre.Interfaccia.on_closed([&logic] { logic.prompt_closed(); });
 
-    finestre.OKK.on_creation([&logic](windows::OKK &alert) {
+    finestre.OKK.on_creation([&logic, &clock](windows::OKK &alert) {
+        // The alert takes the keyboard while the person may be typing into
+        // another program: a key meant for that one must not answer it.
+        new early_key_guard(alert, clock, 0.5);
         QObject::connect(alert.Command1, &QPushButton::clicked, &alert, [&logic] { logic.prosegui(); });
         QObject::connect(alert.Command2, &QPushButton::clicked, &alert, [&logic] { logic.esci(); });
         // The box is never seen: only the program changes its value.

@@ -52,23 +52,26 @@ void install_font_substitutes()
 
 Form1::Form1()
 {
+    // First, so that the window manager answers while the controls are built.
+    centre_when_first_shown(*this);
     setupUi(this);
     // Point sizes of a quarter point do not fit a Designer file.
     set_font_size(*Label3, 9.75f);
     set_font_size(*Label1, 26.25f);
     give_icon(*this);
-    centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
 Interfaccia::Interfaccia()
 {
+    centre_when_first_shown(*this);
     setupUi(this);
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
                              static_cast<QWidget *>(Command2)})
         set_font_size(*control, 13.5f);
     give_icon(*this);
-    centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
 }
 
@@ -78,6 +81,7 @@ OKK::OKK()
     fix_frame(*this, Qt::Window);
     keep_off_taskbar(*this);
     centre_when_first_shown(*this);
+    keep_place_when_hidden(*this);
     Command1->setFocus();
     // A screen reader speaks a window's description when the window becomes
     // active: the alert's is its message.
@@ -90,6 +94,8 @@ Display::Display()
     fix_frame(*this, Qt::Tool);
     keep_off_taskbar(*this);
     show_no_title(*this);
+    keep_independent(*this);
+    keep_place_when_hidden(*this);
     setAutoFillBackground(true);
     paint_background();
 }

@@ -14,7 +14,7 @@ timer_application::timer_application()
 {
     windows::install_font_substitutes();
     present_plain_windows_as_windows();
-    bind_events(finestre_, logic_);
+    bind_events(finestre_, logic_, clock_);
 }
 
 void timer_application::start()

@@ -42,7 +42,7 @@ struct bench_timer
 {
     bench_timer()
     {
-        bind_events(finestre, logic);
+        bind_events(finestre, logic, clock);
         finestre.Form1->show();
         finestre.Form1->Command1->setFocus();
     }

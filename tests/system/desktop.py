@@ -34,6 +34,16 @@ WAYLAND_DISPLAY = "wayland-timer"   # in the desktop's own XDG_RUNTIME_DIR
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
 TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
+# The window managers the desktop can run: command line and environment.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], {}),
+    # A Qt program itself, so told to use the X server; without compositing,
+    # for which Xvfb has only software rendering.
+    "kwin_x11": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N", "QT_QPA_PLATFORM": "xcb"}),
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
+}
+
 # Levels on the 16-bit scale. The null sink gives exact zeros when nothing
 # plays; the alarm's beeps are near 11000 RMS.
 LOUD = 2000
@@ -172,9 +182,16 @@ class Desktop:
         wait_for(lambda: output("xprop", "-root", env=self.env) is not None, 10, "Xvfb")
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], log=self.window_manager)
-        wait_for(lambda: "window id" in (output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                env=self.env) or ""), 10, self.window_manager)
+        argv, extra_env = WINDOW_MANAGERS[self.window_manager]
+        self.spawn(argv, env=dict(self.env, **extra_env), log=self.window_manager)
+        # A manager announces itself on the root window before it has set
+        # up everything; it publishes the windows it manages, or the active
+        # one, once it is ready to take windows on.
+        def root_has(prop):
+            return "window id" in (output("xprop", "-root", prop, env=self.env) or "")
+        wait_for(lambda: root_has("_NET_SUPPORTING_WM_CHECK"), 20, self.window_manager)
+        wait_for(lambda: root_has("_NET_CLIENT_LIST") or root_has("_NET_ACTIVE_WINDOW"), 20,
+                 self.window_manager + " to take windows on")
 
     def _start_wayland_compositor(self):
         """mutter as a headless Wayland compositor, with Xwayland for X11

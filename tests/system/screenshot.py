@@ -15,8 +15,9 @@ def _png(width, height, rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-def save(env, path, window="root"):
-    """Writes what the window shows (the whole screen by default) to path."""
+def grab(env, window="root"):
+    """What the window shows (the whole screen by default): width, height
+    and rows of red, green and blue bytes."""
     argv = ["xwd", "-silent"] + (["-root"] if window == "root" else ["-id", window, "-frame"])
     xwd = subprocess.run(argv, env=env, capture_output=True, timeout=10, check=True).stdout
     fields = struct.unpack(">25I", xwd[:100])
@@ -36,5 +37,10 @@ def save(env, path, window="root"):
         row = bytearray(width * 3)
         row[0::3], row[1::3], row[2::3] = line[red::step], line[green::step], line[blue::step]
         rows.append(bytes(row))
+    return width, height, rows
+
+
+def save(env, path, window="root"):
+    """Writes what the window shows (the whole screen by default) to path."""
     with open(path, "wb") as f:
-        f.write(_png(width, height, rows))
+        f.write(_png(*grab(env, window)))

@@ -37,6 +37,8 @@ private slots:
     void the_interface_window_is_put_on_top_when_created();
     void esci_and_fine_silence_the_alarm_and_end_data();
     void esci_and_fine_silence_the_alarm_and_end();
+    void keys_answer_the_alert_only_after_half_a_second_data();
+    void keys_answer_the_alert_only_after_half_a_second();
 };
 
 void alert_tests::a_period_ends_as_the_run_asks_data()
@@ -233,6 +235,44 @@ void alert_tests::esci_and_fine_silence_the_alarm_and_end()
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QVERIFY(f.sound.playing.isEmpty());
     QCOMPARE(f.state.numero_periodo, 2);
+}
+
+void alert_tests::keys_answer_the_alert_only_after_half_a_second_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("after");   // seconds from the showing of the alert
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("Return at once") << int(Qt::Key_Return) << 0.0 << false;
+    QTest::newRow("space after 0.4 s") << int(Qt::Key_Space) << 0.4 << false;
+    QTest::newRow("Return after 0.5 s") << int(Qt::Key_Return) << 0.5 << true;
+    QTest::newRow("space after 0.6 s") << int(Qt::Key_Space) << 0.6 << true;
+}
+
+void alert_tests::keys_answer_the_alert_only_after_half_a_second()
+{
+    QFETCH(int, key);
+    QFETCH(double, after);
+    QFETCH(bool, answers);
+    timer_fixture f;
+    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
+    bool pressed = false;
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia == 5)
+            return f.finestre.Interfaccia->Command2->click();
+        if (pressed)
+            return f.finestre.OKK->Command1->click();
+        pressed = true;
+        // The focus rests on "Esci": a key that gets through ends the program.
+        QCOMPARE(f.finestre.OKK->focusWidget(), f.finestre.OKK->Command2);
+        f.clock.now += after;
+        QTest::keyClick(f.finestre.OKK->Command2, Qt::Key(key));
+    };
+    if (answers) {
+        QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
+    } else {
+        f.logic.avvio();
+        QVERIFY(pressed);
+    }
 }
 
 QTEST_MAIN(alert_tests)

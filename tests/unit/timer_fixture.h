@@ -14,7 +14,7 @@ struct timer_fixture
 {
     timer_fixture()
     {
-        bind_events(finestre, logic);
+        bind_events(finestre, logic, clock);
         finestre.Form1->show();
     }
 

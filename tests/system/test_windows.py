@@ -1,0 +1,271 @@
+"""The timer's windows under one window manager, on a private desktop where
+another program, a full-screen xterm, has the keyboard: the alerts come up
+above it and take the focus, or ask for attention; keys typed just as an
+alert appears answer nothing; the interface window stays in view; windows
+keep their places and stay off the task bar where they should.
+
+Usage: test_windows.py VORLIX_TIMER WINDOW_MANAGER
+"""
+
+import re
+import sys
+import time
+
+import screenshot
+from desktop import WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
+from test_program import (MAIN, SCREEN, TOOLS, atom_set, click_at, key, outer_rect, stacking, start,
+                          type_sequence, window)
+
+WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
+
+ALERT_COLOUR = (0xFF, 0xFF, 0x80)
+PROSEGUI = (32 + 68, 104 + 28)   # the middle of "Prosegui" in the alert's client area
+KEY_DELAY = 0.5                  # seconds an alert ignores the keyboard
+
+
+def pid_window(desktop, pid):
+    """The managed window of another program, by its process id."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    for w in re.findall(r"0x[0-9a-f]+", listed):
+        if f"= {pid}" in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
+            return w
+    return None
+
+
+def active(desktop):
+    found = re.search(r"window id # (0x[0-9a-f]+)", tool(desktop, "xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return found and int(found.group(1), 16)
+
+
+def is_active(desktop, w):
+    return active(desktop) == int(w, 16)
+
+
+def viewable(desktop, w):
+    return "Map State: IsViewable" in tool(desktop, "xwininfo", "-id", w)
+
+
+def user_time(desktop, w):
+    """The user time Qt writes at every showing, on the window or on the
+    window it names for it."""
+    named = re.search(r"window id # (0x[0-9a-f]+)", tool(desktop, "xprop", "-id", w, "_NET_WM_USER_TIME_WINDOW"))
+    found = re.search(r"= (\d+)", tool(desktop, "xprop", "-id", named.group(1) if named else w, "_NET_WM_USER_TIME"))
+    return found and int(found.group(1))
+
+
+def colour_at_centre(desktop, w):
+    """The colour at the middle of the window's client area. Taken from the
+    window itself: Xvfb's image of the whole screen keeps the black of a
+    window mapped after the first until the window is exposed anew, though
+    the window holds what the program drew."""
+    width, height, rows = screenshot.grab(desktop.env, w)
+    return tuple(rows[height // 2][3 * (width // 2):3 * (width // 2) + 3])
+
+
+def near(colour, wanted, tolerance=8):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
+
+
+def xterm_on_top(desktop, *placement):
+    """An xterm, active, and typed into as a person would."""
+    xterm = desktop.spawn(["xterm", *placement], log="xterm")
+    w = wait_for(lambda: pid_window(desktop, xterm.pid), 10, "the xterm")
+    tool(desktop, "xdotool", "windowactivate", "--sync", w)
+    wait_for(lambda: is_active(desktop, w) and viewable(desktop, w), 10, "the xterm to be active")
+    tool(desktop, "xdotool", "type", "--delay", "10", "echo")
+    return xterm, w
+
+
+def answer_unseen(desktop, prompt, keys):
+    """Answers the prompt with keys sent to it alone, as if the person had
+    answered it and then gone on typing in the xterm: the timer's last
+    input is older than the xterm's."""
+    tool(desktop, "xdotool", "key", "--window", prompt, *keys)
+
+
+def check_in_front(desktop, alert, xterm, what):
+    """The alert is seen above the full-screen xterm and has the focus, or
+    asks for attention where the window manager keeps the focus."""
+    wait_for(lambda: is_active(desktop, alert)
+             or "_NET_WM_STATE_DEMANDS_ATTENTION" in atom_set(desktop, alert, "_NET_WM_STATE"),
+             5, f"{what} to be active or to ask for attention")
+    wait_for(lambda: near(colour_at_centre(desktop, alert), ALERT_COLOUR), 5,
+             f"{what} to show its colour (it shows {colour_at_centre(desktop, alert)} at its centre)")
+    order = stacking(desktop)
+    check(order.index(alert) > order.index(xterm), f"{what} is above the xterm: {order}")
+    print(f"{WINDOW_MANAGER}: {what} {'took the focus' if is_active(desktop, alert) else 'asks for attention'}",
+          flush=True)
+
+
+def type_into_focus_until(desktop, moment):
+    """Return, again and again, into whatever window has the focus."""
+    while time.monotonic() < moment:
+        key(desktop, "Return")
+        time.sleep(0.03)
+
+
+def check_off_taskbar(desktop, w, what):
+    states = atom_set(desktop, w, "_NET_WM_STATE")
+    check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"{what} states: {states}")
+
+
+def test_the_main_window_is_centred_by_its_frame(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+
+        def centre_offset():
+            x, y, width, height = outer_rect(desktop, main)
+            return abs(x + width / 2 - SCREEN[0] / 2), abs(y + height / 2 - SCREEN[1] / 2)
+
+        wait_for(lambda: max(centre_offset()) <= 1, 5,
+                 f"the main window to be centred by its frame: {outer_rect(desktop, main)}")
+    finally:
+        end(program)
+
+
+def test_the_alerts_come_above_a_full_screen_program(desktop):
+    # The final alert of a run with the interface, answered with the focus
+    # on "Prosegui"; a period's alert without it, with the focus on "Esci".
+    rows = [("0", ["Return"], "the final alert"),
+            ("0,0", ["Tab", "Return"], "a period's alert")]
+    for sequence, answer, what in rows:
+        program = start(desktop)
+        xterm = None
+        try:
+            main = window(desktop, program, MAIN)
+            type_sequence(desktop, main, sequence)
+            key(desktop, "Return")
+            prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            xterm, xterm_window = xterm_on_top(desktop, "-fullscreen")
+            answer_unseen(desktop, prompt, answer)
+            shown = time.monotonic()
+            alert = wait_for(lambda: window(desktop, program, "OK"), 10, what)
+            # Keys typed as the alert comes up, into the xterm and then into
+            # the alert once it has the focus, answer nothing.
+            type_into_focus_until(desktop, shown + KEY_DELAY * 0.6)
+            check_in_front(desktop, alert, xterm_window, what)
+            check(program.poll() is None, f"a key typed as {what} appeared answered it")
+            check(window(desktop, program, "OK") == alert, f"{what} went away at a stray key")
+
+            if sequence == "0,0":
+                # The next period's alert comes as the window is shown again,
+                # off the task bar like the first.
+                first = user_time(desktop, alert)
+                click_at(desktop, alert, *PROSEGUI)
+                alert = wait_for(lambda: (w := window(desktop, program, "OK")) and user_time(desktop, w) != first
+                                 and w, 10, "the second alert")
+                check_off_taskbar(desktop, alert, "the second alert")
+                wait_for(lambda: is_active(desktop, alert), 5, "the second alert to be active")
+            if not is_active(desktop, alert):
+                tool(desktop, "xdotool", "windowactivate", "--sync", alert)
+            time.sleep(KEY_DELAY + 0.1)
+            key(desktop, "Return")
+            if sequence == "0":
+                wait_for(lambda: window(desktop, program, "OK") is None, 5, "Prosegui to hide the alert")
+                check(program.poll() is None, "Prosegui goes on")
+            else:
+                check(program.wait(5) == 0, "Esci ends the program with status 0")
+        finally:
+            end(program)
+            if xterm:
+                end(xterm)
+
+
+# xfwm4 stacks a utility window together with the other windows of its
+# program: once another window of the program has been shown and answered,
+# a program activated later covers the interface window, though the window
+# keeps _NET_WM_STATE_ABOVE.
+UTILITY_FOLLOWS_ITS_PROGRAM = WINDOW_MANAGER == "xfwm4"
+
+
+def test_the_interface_window_stays_in_view(desktop):
+    program = start(desktop)
+    xterm = None
+    try:
+        main = window(desktop, program, MAIN)
+        type_sequence(desktop, main, "1")
+        key(desktop, "Return")
+        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        key(desktop, "Return")   # "Sì": white for the first period of a minute
+        display = wait_for(lambda: window(desktop, program, ""), 10, "the interface window")
+        # Over the interface window's place. A full-screen program with the
+        # focus stays above every other window, by the managers' design.
+        xterm, xterm_window = xterm_on_top(desktop, "-geometry", "160x50+0+0")
+
+        def in_view(colour, name, above=True):
+            # Some managers hide tool windows of inactive programs a moment
+            # after another program is activated.
+            time.sleep(0.5)
+            wait_for(lambda: viewable(desktop, display)
+                     and "_NET_WM_STATE_HIDDEN" not in atom_set(desktop, display, "_NET_WM_STATE"), 5,
+                     "the interface window to stay mapped while the xterm is active")
+            check_off_taskbar(desktop, display, "the interface window")
+            wait_for(lambda: near(colour_at_centre(desktop, display), colour), 5,
+                     f"the interface window to show {name} (it shows {colour_at_centre(desktop, display)})")
+            order = stacking(desktop)
+            check(not above or order.index(display) > order.index(xterm_window),
+                  f"the interface window is above the xterm: {order}")
+            check(is_active(desktop, xterm_window), "the xterm keeps the keyboard")
+
+        in_view((255, 255, 255), "white")
+        # A run started anew from the main window: black, white for a period
+        # of no minutes, then black for the next one.
+        # With the keyboard: the interface window may lie over the sequence box.
+        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        key(desktop, "Tab")   # from "AVVIO" to the sequence box, all of it selected
+        tool(desktop, "xdotool", "type", "--delay", "20", "0,1")
+        key(desktop, "shift+Tab", "Return")
+        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        key(desktop, "Return")
+        wait_for(lambda: window(desktop, program, "Interfaccia") is None, 10, "the prompt to go")
+        tool(desktop, "xdotool", "windowactivate", "--sync", xterm_window)
+        in_view((0, 0, 0), "black", above=not UTILITY_FOLLOWS_ITS_PROGRAM)
+    finally:
+        end(program)
+        if xterm:
+            end(xterm)
+
+
+def test_windows_come_back_where_they_were(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        type_sequence(desktop, main, "0")
+        places = {"Interfaccia": [], "OK": []}
+        for _ in range(10):
+            tool(desktop, "xdotool", "windowactivate", "--sync", main)
+            key(desktop, "Return")
+            prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            wait_for(lambda: "_NET_FRAME_EXTENTS(CARDINAL)" in tool(desktop, "xprop", "-id", prompt,
+                                                                    "_NET_FRAME_EXTENTS"), 10, "the prompt's frame")
+            places["Interfaccia"].append(settled_outer_rect(desktop, prompt))
+            key(desktop, "Return")   # "Sì", and the final alert of a run of no minutes
+            alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+            places["OK"].append(settled_outer_rect(desktop, alert))
+            click_at(desktop, alert, *PROSEGUI)
+            wait_for(lambda: window(desktop, program, "OK") is None, 10, "the alert to go")
+        for name, seen in places.items():
+            check(len(set(seen)) == 1, f"{name} moved between showings: {seen}")
+    finally:
+        end(program)
+
+
+def settled_outer_rect(desktop, w):
+    """The outer rectangle once two readings a moment apart agree."""
+    previous = None
+    deadline = time.monotonic() + 5
+    while True:
+        current = outer_rect(desktop, w)
+        if current == previous or time.monotonic() > deadline:
+            return current
+        previous = current
+        time.sleep(0.1)
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests([test_the_main_window_is_centred_by_its_frame,
+                        test_the_alerts_come_above_a_full_screen_program,
+                        test_the_interface_window_stays_in_view,
+                        test_windows_come_back_where_they_were],
+                       TOOLS + (WINDOW_MANAGERS[WINDOW_MANAGER][0][0], "xterm"), window_manager=WINDOW_MANAGER))
