@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the program links into
-# Depends; Qt's platform and sound plugins come with those library packages.
+# Depends, the sound module's among them; Qt's platform plugins come with
+# those library packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # A version without a Debian revision makes a native package, whose changelog

@@ -22,6 +22,7 @@ TOOLS = {"dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "lintian": "lintian",
 
 CONTENTS = [
     "usr/bin/vorlix-timer",
+    "usr/lib/vorlix-timer/libvorlix-sound.so",
     "usr/share/vorlix-timer/Allarme4.wav",
     "usr/share/applications/vorlix-timer.desktop",
     "usr/share/metainfo/org.vorlix.timer.metainfo.xml",
@@ -70,7 +71,7 @@ def main():
 
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
         print("Depends:", depends.strip())
-        for library in ("libc6", "libqt6widgets6", "libqt6multimedia6"):
+        for library in ("libc6", "libqt6widgets6", "libpulse0", "libsndfile1"):
             check(library in depends, f"Depends lacks {library}")
 
         tree = os.path.join(tmp, "tree")
