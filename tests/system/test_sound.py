@@ -390,7 +390,8 @@ def test_output_removed_while_ringing(desktop):
     finally:
         pactl(desktop, "set-default-sink", SINK)
         pactl(desktop, "unload-module", spare_module)
-        if gone_module in pactl(desktop, "list", "short", "modules"):
+        loaded = [line.split("\t")[0] for line in pactl(desktop, "list", "short", "modules").splitlines()]
+        if gone_module in loaded:
             pactl(desktop, "unload-module", gone_module)
 
 
