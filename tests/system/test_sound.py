@@ -31,19 +31,17 @@ PERIOD = 1.0
 BEEPS = ((0.02, 0.16), (0.27, 0.41))
 PAUSE = (0.48, 0.97)
 
-# The pattern of the format cases, half a second in all: a long beep, a
-# gap, a short beep and a pause, as (seconds, tone in Hz or 0); the windows
-# inside each part.
-PATTERN = ((0.15, 440), (0.1, 0), (0.05, 660), (0.2, 0))
-PATTERN_PERIOD = 0.5
+# The pattern of the format cases, 0.48 s in all, a whole number of GSM's
+# 320-sample blocks at 8 kHz: a long beep, a gap, a short beep and a pause,
+# as (seconds, tone in Hz or 0); the windows inside each part.
+PATTERN = ((0.15, 440), (0.1, 0), (0.05, 660), (0.18, 0))
+PATTERN_PERIOD = 0.48
 PATTERN_LOUD = ((0.02, 0.13), (0.265, 0.29))
-PATTERN_QUIET = ((0.17, 0.23), (0.33, 0.48))
+PATTERN_QUIET = ((0.17, 0.23), (0.33, 0.46))
 # Lossy codecs leave a little noise in their pauses.
 CODEC_NOISE = 300
 
 # Each format: the sox options of the file, and how loud its pauses may be.
-# GSM fills its last block of 320 samples: its loop is that much longer.
-GSM_PERIOD = math.ceil(PATTERN_PERIOD * 8000 / 320) * 320 / 8000
 FORMATS = [
     ("pcm 8-bit", ["-b", "8", "-e", "unsigned-integer"], QUIET),
     ("pcm 16-bit", ["-b", "16", "-e", "signed-integer"], QUIET),
@@ -283,7 +281,6 @@ def test_every_format_plays_its_pattern(desktop):
     recording = desktop.recording
     cases = [(label, sox(desktop, f"format-{i}.wav", options), noise)
              for i, (label, options, noise) in enumerate(FORMATS)]
-    periods = {"gsm 6.10": GSM_PERIOD}
     # A data chunk that claims more than the file holds: what it holds plays.
     with open(sox(desktop, "overstated.wav", ["-t", "wavpcm", "-b", "16"]), "r+b") as f:
         riff = f.read()
@@ -296,9 +293,9 @@ def test_every_format_plays_its_pattern(desktop):
         for label, path, noise in cases:
             try:
                 onset = start_alarm(desktop, probe, os.path.basename(path), MARGIN)
-                period = periods.get(label, PATTERN_PERIOD)
-                recording.wait_until(onset + 3 * period)
-                check_pattern(recording.sound(), onset, 3, period, PATTERN_LOUD, PATTERN_QUIET, noise)
+                recording.wait_until(onset + 3 * PATTERN_PERIOD)
+                check_pattern(recording.sound(), onset, 3, PATTERN_PERIOD, PATTERN_LOUD,
+                              PATTERN_QUIET, noise)
             except (AssertionError, TimeoutError) as error:
                 failed.append(f"{label}: {error}")
             probe.send("stop")
