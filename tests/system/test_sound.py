@@ -222,7 +222,7 @@ def test_play_again_starts_over(desktop):
 def test_stop_silences_at_once(desktop):
     recording = desktop.recording
     with Probe(desktop, PROBE) as probe:
-        for into in (0.08, 0.3, 0.12):   # inside a beep
+        for into in (0.08, 0.35, 0.12):   # well inside a beep
             onset = start_alarm(desktop, probe)
             sleep_until(recording.moment_of(onset + into))
             stopped = recording.seconds_at(time.monotonic())
@@ -293,9 +293,16 @@ def test_every_format_plays_its_pattern(desktop):
         for label, path, noise in cases:
             try:
                 onset = start_alarm(desktop, probe, os.path.basename(path), MARGIN)
-                recording.wait_until(onset + 3 * PATTERN_PERIOD)
-                check_pattern(recording.sound(), onset, 3, PATTERN_PERIOD, PATTERN_LOUD,
-                              PATTERN_QUIET, noise)
+                # Block codecs fill their last block with silence: each
+                # loop is found from its own onset.
+                for _ in range(3):
+                    recording.wait_until(onset + 2 * PATTERN_PERIOD)
+                    sound = recording.sound()
+                    check_pattern(sound, onset, 1, PATTERN_PERIOD, PATTERN_LOUD, PATTERN_QUIET, noise)
+                    following = sound.first_sound(after=onset + PATTERN_QUIET[-1][1])
+                    check(following is not None and following < onset + PATTERN_PERIOD + 0.06,
+                          f"the loop did not come round after {onset:.2f} s: {following}")
+                    onset = following
             except (AssertionError, TimeoutError) as error:
                 failed.append(f"{label}: {error}")
             probe.send("stop")
