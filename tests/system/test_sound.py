@@ -230,7 +230,11 @@ def test_stop_silences_at_once(desktop):
             # Past where the next loop would begin.
             recording.wait_until(stopped + 1.2)
             sound = recording.sound()
-            check(sound.rms(stopped - 0.02, stopped) > LOUD, "the alarm was not sounding at stop")
+            # A little before: on PipeWire the recording's clock wanders by
+            # some 20 ms.
+            check(sound.rms(stopped - 0.05, stopped - 0.03) > LOUD,
+                  f"the alarm was not sounding at stop, {into} s in; 10 ms RMS from the onset: "
+                  f"{sound.profile(0.01)[int(onset / 0.01):][:int((into + 0.1) / 0.01)]}")
             last = sound.last_sound(before=stopped + 1.2)
             print(f"  stop: last sound {last - stopped:+.3f} s from the command")
             check(last < stopped + 0.02, f"sound went on {last - stopped:.3f} s after stop")
