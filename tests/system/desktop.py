@@ -1,7 +1,9 @@
 """A private desktop for the system tests.
 
 A session bus, Xvfb on a free display, a window manager on it and a sound
-server whose default sink is a null sink, all living in one temporary folder, so that a test run
+server (PulseAudio, or PipeWire with wireplumber and pipewire-pulse, both
+reached through the pulse socket) whose default sink is a null sink, all
+living in one temporary folder, so that a test run
 never touches the user's session and leaves nothing behind: every process
 started here is ended by its id, and only those.
 

@@ -478,13 +478,13 @@ class hung_server:
         self._listener = socket.socket(socket.AF_UNIX)
         self._listener.bind(path)
         self._listener.listen(16)
-        self._taken = []
+        self.taken = []
         threading.Thread(target=self._take, daemon=True).start()
 
     def _take(self):
         try:
             while True:
-                self._taken.append(self._listener.accept()[0])
+                self.taken.append(self._listener.accept()[0])
         except OSError:
             pass
 
@@ -492,7 +492,7 @@ class hung_server:
         return self
 
     def __exit__(self, *_):
-        for connection in self._taken:
+        for connection in self.taken:
             connection.close()
         self._listener.close()
 
@@ -505,9 +505,9 @@ def test_hung_server(desktop):
             check_calls_return_at_once(probe, "with a hung server")
             # It goes on trying while the alarm should ring.
             probe.send(f"play {ALARM}")
-            tries = len(server._taken)
+            tries = len(server.taken)
             time.sleep(2.2)
-            check(len(server._taken) > tries, "no new connection while the alarm should ring")
+            check(len(server.taken) > tries, "no new connection while the alarm should ring")
             probe.send("stop")
             check(probe.quit() == 0, "the probe failed on quit")
 
