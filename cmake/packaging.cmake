@@ -25,8 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the program links into
-# Depends; Qt's X11 platform and sound plugins come with those library
-# packages, its Wayland platform plugin does not.
+# Depends, the sound module's among them; Qt's X11 platform plugin comes
+# with those library packages, its Wayland platform plugin does not.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
 

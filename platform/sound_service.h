@@ -1,12 +1,7 @@
 #pragma once
 
-#include <QAudioFormat>
+#include <QLibrary>
 #include <QString>
-
-#include <memory>
-
-class QAudioSink;
-class pcm_loop;
 
 // One sound at a time, played beside the user-interface thread.
 class sound_service
@@ -22,26 +17,24 @@ public:
     virtual void stop() = 0;
 };
 
-// Plays through the desktop's sound server. The name is looked up in the
-// working directory, then beside the executable, then in the installed data
-// folder ../share/vorlix-timer/ next to the executable's folder.
+// Plays through the desktop's sound server, from the sound module that it
+// opens at the first play; without the module, it is silent. The name is
+// looked up in the working directory, then beside the executable, then in
+// the installed data folder ../share/vorlix-timer/ next to the executable's
+// folder.
 class looping_sound final : public sound_service
 {
 public:
-    looping_sound();
-    ~looping_sound() override;
-
     void play_looping(const QString &file_name) override;
     void stop() override;
 
     static QString find(const QString &file_name);
 
 private:
-    bool load(const QString &path);
+    bool open_module();
 
-    QString loaded_path_;
-    std::unique_ptr<pcm_loop> loop_;
-    // Lives as long as the program: tearing down an audio stream pumps
-    // events, which must never happen inside a handler.
-    QAudioSink *sink_ = nullptr;
+    QLibrary module_;
+    bool tried_ = false;
+    void (*play_)(const char *path) = nullptr;
+    void (*stop_)() = nullptr;
 };

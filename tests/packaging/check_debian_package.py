@@ -23,6 +23,7 @@ TOOLS = {"dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "lintian": "lintian",
 
 CONTENTS = [
     "usr/bin/vorlix-timer",
+    "usr/lib/vorlix-timer/libvorlix-sound.so",
     "usr/share/vorlix-timer/Allarme4.wav",
     "usr/share/applications/vorlix-timer.desktop",
     "usr/share/metainfo/org.vorlix.timer.metainfo.xml",
@@ -72,7 +73,7 @@ def main():
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
         print("Depends:", depends.strip())
         # The Wayland platform plugin is no library the program links.
-        for package in ("libc6", "libqt6widgets6", "libqt6multimedia6", "qt6-wayland"):
+        for package in ("libc6", "libqt6widgets6", "libpulse0", "libsndfile1", "qt6-wayland"):
             check(package in depends, f"Depends lacks {package}")
 
         tree = os.path.join(tmp, "tree")

@@ -2,7 +2,9 @@
 
 A session bus, Xvfb on a free display, a window manager on it (or, with
 window_manager="mutter_wayland", a headless Wayland compositor with Xwayland)
-and a sound server whose default sink is a null sink, all living in one temporary folder, so that a test run
+and a sound server (PulseAudio, or PipeWire with wireplumber and
+pipewire-pulse, both reached through the pulse socket) whose default sink is
+a null sink, all living in one temporary folder, so that a test run
 never touches the user's session and leaves nothing behind: every process
 started here is ended by its id, and only those.
 
@@ -113,6 +115,7 @@ class Desktop:
         self._processes = []
         self._compositor = None
         self._session_end = None
+        self._sound_processes = []
 
     def __enter__(self):
         # A test that is ended with SIGTERM unwinds like a failed one, so
@@ -241,22 +244,64 @@ class Desktop:
         with open(self.path("client.conf"), "w") as f:
             # A client that cannot reach our server must not start its own.
             f.write("autospawn = no\n")
-        with open(self.path("server.pa"), "w") as f:
-            f.write(f"load-module module-null-sink sink_name={SINK} rate={RATE}\n"
-                    f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
-                    f"set-default-sink {SINK}\n")
         self.env.update({
             "PULSE_RUNTIME_PATH": self.path("runtime", "pulse"),
             "PULSE_STATE_PATH": self.path("home", "pulse"),
             "PULSE_CLIENTCONFIG": self.path("client.conf"),
             "PULSE_SERVER": "unix:" + socket,
         })
-        self.spawn(["pulseaudio", "-n", "-F", self.path("server.pa"), "--daemonize=no",
-                    "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
-                    "--system=no", "--realtime=no", "--high-priority=no",
-                    "--log-target=stderr"], log=self.sound_server)
+        if self.sound_server == "pipewire":
+            self._write_pipewire_config()
+        else:
+            with open(self.path("server.pa"), "w") as f:
+                f.write(f"load-module module-null-sink sink_name={SINK} rate={RATE}\n"
+                        f"load-module module-native-protocol-unix auth-anonymous=1 socket={socket}\n"
+                        f"set-default-sink {SINK}\n")
+        self._spawn_sound_server()
+
+    def _write_pipewire_config(self):
+        """The null sink as an object of PipeWire itself, so that it outlives
+        a restart of the pulse server, and the graph at the capture's rate."""
+        folder = self.path("home", ".config", "pipewire", "pipewire.conf.d")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "timer-sink.conf"), "w") as f:
+            f.write(f"context.properties = {{ default.clock.rate = {RATE} }}\n"
+                    "context.objects = [ { factory = adapter args = {\n"
+                    f"    factory.name = support.null-audio-sink node.name = {SINK}\n"
+                    "    media.class = Audio/Sink audio.position = [ FL FR ]\n"
+                    "    object.linger = true monitor.channel-volumes = true } } ]\n")
+
+    def _spawn_sound_server(self):
+        """Starts the sound server, waits until its default sink is ours and
+        returns its processes."""
+        if self.sound_server == "pipewire":
+            processes = [self.spawn(["pipewire"], log="pipewire")]
+            wait_for(lambda: os.path.exists(self.path("runtime", "pipewire-0")), 10, "pipewire")
+            processes += [self.spawn(["wireplumber"], log="wireplumber"),
+                          self.spawn(["pipewire-pulse"], log="pipewire-pulse")]
+            wait_for(lambda: f"{SINK}\t" in (output("pactl", "list", "short", "sinks", env=self.env) or ""),
+                     10, "the null sink")
+            # The default sink is wireplumber's to choose: told as a user would.
+            output("pactl", "set-default-sink", SINK, env=self.env)
+        else:
+            processes = [self.spawn(["pulseaudio", "-n", "-F", self.path("server.pa"), "--daemonize=no",
+                                     "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+                                     "--system=no", "--realtime=no", "--high-priority=no",
+                                     "--log-target=stderr"], log=self.sound_server)]
         wait_for(lambda: f"Default Sink: {SINK}" in (output("pactl", "info", env=self.env) or ""),
                  10, self.sound_server)
+        self._sound_processes = processes
+
+    def restart_sound_server(self):
+        """Kills the sound server, starts it again and records anew; returns
+        the time.monotonic() moment the server answered again."""
+        for process in [self.recording.process] + self._sound_processes:
+            process.send_signal(signal.SIGKILL)
+            end(process)
+        self._spawn_sound_server()
+        ready = time.monotonic()
+        self.recording = Recording(self)
+        return ready
 
     def _read_display(self, fd):
         text = b""
@@ -341,9 +386,9 @@ class Recording:
     times, so a moment of the test maps to a place in the sound: seconds
     count from the start of the recording."""
 
-    def __init__(self, desktop):
-        self._process = desktop.spawn(
-            ["parec", f"--device={SINK}.monitor", "--raw", "--format=s16le", "--channels=1",
+    def __init__(self, desktop, sink=SINK):
+        self.process = desktop.spawn(
+            ["parec", f"--device={sink}.monitor", "--raw", "--format=s16le", "--channels=1",
              f"--rate={RATE}", "--latency-msec=10"], stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL)
         self._data = bytearray()
@@ -354,7 +399,7 @@ class Recording:
         wait_for(lambda: self._data, 10, "the first sound from parec")
 
     def _read(self):
-        fd = self._process.stdout.fileno()
+        fd = self.process.stdout.fileno()
         while chunk := os.read(fd, 8192):
             now = time.monotonic()
             with self._lock:

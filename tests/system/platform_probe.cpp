@@ -3,6 +3,7 @@
 // once it is done, so the test knows when to look at the sound or the window.
 //
 //   play NAME   loop a sound          stop        end it
+//   took        print how long the last play or stop took, in microseconds
 //   show, hide  the test window       top 1|0     always on top or not
 //   winid       print the window's X id          quit
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,14 +42,24 @@ int main(int argc, char *argv[])
     window.setWindowTitle(QStringLiteral("probe"));
     window.setGeometry(120, 90, 200, 150);
 
+    std::chrono::steady_clock::duration took{};
+    auto timed = [&](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        took = std::chrono::steady_clock::now() - start;
+    };
+
     auto run = [&](const std::string &line) {
         const std::size_t space = line.find(' ');
         const std::string command = line.substr(0, space);
         const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
         if (command == "play") {
-            sound.play_looping(QString::fromStdString(argument));
+            timed([&] { sound.play_looping(QString::fromStdString(argument)); });
         } else if (command == "stop") {
-            sound.stop();
+            timed([&] { sound.stop(); });
+        } else if (command == "took") {
+            std::printf("%lld\n", static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
         } else if (command == "show") {
             window.show();
         } else if (command == "hide") {

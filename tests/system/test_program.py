@@ -6,6 +6,7 @@ Usage: test_program.py VORLIX_TIMER SCREENSHOT_FOLDER
 
 import os
 import re
+import socket
 import sys
 import time
 
@@ -195,6 +196,34 @@ def test_a_run_without_the_interface(desktop):
         end(program)
 
 
+def test_a_hung_sound_server(desktop):
+    # A server that takes the connection and never answers: the alarm is
+    # silent, and the program goes on as if it rang.
+    path = os.path.join(desktop.folder, "hung")
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(path)
+    listener.listen(16)
+    program = start(desktop, PULSE_SERVER="unix:" + path)
+    try:
+        main = window(desktop, program, MAIN)
+        type_sequence(desktop, main, "0")
+        key(desktop, "Return")
+        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        key(desktop, "Tab", "Return")   # "No"
+        asked = time.monotonic()
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+        came = time.monotonic() - asked
+        print(f"  hung sound server: the alert came {came:.3f} s after the answer")
+        check(came < 2, f"the alert came only {came:.1f} s after the answer")
+        # The alert, moved off "FINE" by the user, which then ends the program.
+        tool(desktop, "xdotool", "windowmove", "--sync", alert, "0", "0")
+        click_at(desktop, main, 304 + 64, 256 + 21)
+        check(program.wait(5) == 0, "the program ends with status 0")
+    finally:
+        end(program)
+        listener.close()
+
+
 def test_the_windows_scale_with_the_screen(desktop):
     program = start(desktop, QT_SCALE_FACTOR="2")
     try:
@@ -208,4 +237,4 @@ def test_the_windows_scale_with_the_screen(desktop):
 if __name__ == "__main__":
     os.makedirs(SHOTS, exist_ok=True)
     sys.exit(run_tests([test_start_up_and_the_windows, test_a_run_without_the_interface,
-                        test_the_windows_scale_with_the_screen], TOOLS))
+                        test_a_hung_sound_server, test_the_windows_scale_with_the_screen], TOOLS))

@@ -1,24 +1,70 @@
-"""looping_sound against a real sound server: the alarm loops from its
-beginning until stopped, stops at once, and a missing file or a missing
-server costs nothing but silence.
+"""looping_sound against a real sound server, PulseAudio or PipeWire's
+pulse server: the alarm loops from its first sample until stopped, stops at
+once, follows the default output, comes back when its output or the server
+goes, plays every kind of WAV file, and a missing file, an undecodable one,
+a missing server or a hung one cost nothing but silence.
 
-Usage: test_sound.py PLATFORM_PROBE
+Usage: test_sound.py PLATFORM_PROBE pulseaudio|pipewire
 """
 
+import array
+import math
 import os
+import socket
+import subprocess
 import sys
+import threading
 import time
+import wave
 
-from desktop import LOUD, QUIET, Probe, run_tests
+from desktop import LOUD, QUIET, RATE, SINK, TOOLS, Probe, Recording, output, run_tests, wait_for
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
+SERVER = sys.argv[2] if len(sys.argv) > 2 else "pulseaudio"
+HERE = os.path.dirname(os.path.abspath(__file__))
 ALARM = "Allarme4.wav"
+ALARM_FILE = os.path.join(HERE, "..", "..", "assets", ALARM)
 
 # The alarm, one second in all: a beep, a short gap, a second beep and a
 # long pause (assets/make_alarm.sh). The windows keep clear of the fades.
 PERIOD = 1.0
 BEEPS = ((0.02, 0.16), (0.27, 0.41))
 PAUSE = (0.48, 0.97)
+
+# The pattern of the format cases, 0.48 s in all, a whole number of GSM's
+# 320-sample blocks at 8 kHz: a long beep, a gap, a short beep and a pause,
+# as (seconds, tone in Hz or 0); the windows inside each part.
+PATTERN = ((0.15, 440), (0.1, 0), (0.05, 660), (0.18, 0))
+PATTERN_PERIOD = 0.48
+PATTERN_LOUD = ((0.02, 0.13), (0.265, 0.29))
+PATTERN_QUIET = ((0.17, 0.23), (0.33, 0.46))
+# Lossy codecs leave a little noise in their pauses.
+CODEC_NOISE = 300
+
+# Each format: the sox options of the file, and how loud its pauses may be.
+FORMATS = [
+    ("pcm 8-bit", ["-b", "8", "-e", "unsigned-integer"], QUIET),
+    ("pcm 16-bit", ["-b", "16", "-e", "signed-integer"], QUIET),
+    ("pcm 24-bit", ["-t", "wavpcm", "-b", "24", "-e", "signed-integer"], QUIET),
+    ("pcm 32-bit", ["-t", "wavpcm", "-b", "32", "-e", "signed-integer"], QUIET),
+    ("float 32-bit", ["-t", "wavpcm", "-b", "32", "-e", "floating-point"], QUIET),
+    ("float 64-bit", ["-t", "wavpcm", "-b", "64", "-e", "floating-point"], QUIET),
+    ("extensible 24-bit", ["-t", "wav", "-b", "24", "-e", "signed-integer"], QUIET),
+    ("mu-law", ["-e", "mu-law"], CODEC_NOISE),
+    ("a-law", ["-e", "a-law"], CODEC_NOISE),
+    ("ima adpcm", ["-e", "ima-adpcm"], CODEC_NOISE),
+    ("ms adpcm", ["-e", "ms-adpcm"], CODEC_NOISE),
+    # Its 20 ms frames smear the beeps' ends into the pauses.
+    ("gsm 6.10", ["-r", "8000", "-e", "gsm-full-rate"], 2500),
+    ("8 kHz mono", ["-r", "8000", "-c", "1", "-b", "16"], QUIET),
+    ("48 kHz stereo", ["-r", "48000", "-c", "2", "-b", "16"], QUIET),
+    ("6 channels", ["-c", "6", "-b", "16"], QUIET),
+]
+
+# The window's thread must never wait on the sound: every command to the
+# probe is answered within this, and play and stop return within 1 ms.
+ANSWER = 0.1
+CALL_LIMIT_US = 1000
 
 
 def check(condition, message):
@@ -30,27 +76,93 @@ def sleep_until(moment):
     time.sleep(max(0.0, moment - time.monotonic()))
 
 
-def check_alarm(sound, onset, loops):
-    """The alarm's pattern, `loops` times over, from `onset` on."""
+def pactl(desktop, *argv):
+    text = output("pactl", *argv, env=desktop.env)
+    check(text is not None, f"pactl {' '.join(argv)} failed")
+    return text.strip()
+
+
+def check_pattern(sound, onset, loops, period, loud, quiet, noise=QUIET):
+    """A beep pattern, `loops` times over, from `onset` on."""
     for loop in range(loops):
-        start = onset + loop * PERIOD
-        for first, last in BEEPS:
+        start = onset + loop * period
+        for first, last in loud:
             level = sound.rms(start + first, start + last)
             check(level > LOUD, f"loop {loop}: no beep at {first:.2f}-{last:.2f} s "
                                 f"(RMS {level:.0f}); 50 ms RMS from the onset: "
-                                f"{sound.profile()[int(onset / 0.05):][:int(loops / 0.05)]}")
-        level = sound.rms(start + PAUSE[0], start + PAUSE[1])
-        check(level < QUIET, f"loop {loop}: sound in the pause (RMS {level:.0f})")
+                                f"{sound.profile()[int(onset / 0.05):][:int(loops * period / 0.05)]}")
+        for first, last in quiet:
+            level = sound.rms(start + first, start + last)
+            check(level < noise, f"loop {loop}: sound in the pause at {first:.2f}-{last:.2f} s "
+                                 f"(RMS {level:.0f})")
 
 
-def start_alarm(desktop, probe):
-    """Plays the alarm; the place in the recording where it begins."""
+def check_alarm(sound, onset, loops):
+    check_pattern(sound, onset, loops, PERIOD, BEEPS, (PAUSE,))
+
+
+def alarm_opening():
+    """The first 50 ms of the alarm file and where its first beep starts."""
+    with wave.open(ALARM_FILE) as f:
+        check((f.getframerate(), f.getnchannels(), f.getsampwidth()) == (RATE, 1, 2),
+              "the alarm is not 16-bit mono at the capture's rate")
+        samples = array.array("h", f.readframes(RATE // 20))
+    for i in range(0, len(samples) - 220, 5):
+        if max(abs(x) for x in samples[i:i + 220]) > 1000:
+            return samples, i
+    raise AssertionError("no beep in the alarm's first 50 ms")
+
+
+# A place in the recording found from the clock may lie a few tens of ms
+# late; after a stop and this long a wait, sound is searched for from this
+# long before the request.
+MARGIN = 0.08
+
+
+def check_opening(recording, asked, what):
+    """The first sound after the stop before `asked` is the alarm's first
+    50 ms, sample for sample, with silence before it: nothing left of an
+    earlier alarm."""
+    opening, beep = alarm_opening()
+    asked -= MARGIN
+    onset = recording.wait_for_sound(after=asked)
+    recording.wait_until(onset + 0.1)
+    sound = recording.sound(asked, onset + 0.1)
+    # The onset detector looks at 5 ms windows and the file fades in over
+    # 10 ms: find the exact start before it, where the capture follows the
+    # file best, whatever the level the server mixes it at.
+    near = int((onset - asked) * RATE) - beep
+    energy = sum(b * b for b in opening)
+    best, lag = 1.0, None
+    for start in range(max(0, near - 700), near + 200):
+        piece = sound.samples[start:start + len(opening)]
+        if len(piece) < len(opening):
+            break
+        dot = sum(a * b for a, b in zip(piece, opening))
+        power = sum(a * a for a in piece)
+        left = 1 - dot * dot / (power * energy) if power else 1.0
+        if left < best:
+            best, lag = left, start
+    check(lag is not None and best < 0.02,
+          f"{what}: the first sound is not the alarm's first 50 ms (differs by {best:.3f})")
+    before = sound.rms(0, lag / RATE)
+    check(before < QUIET, f"{what}: sound before the alarm's first sample (RMS {before:.0f})")
+    return asked + lag / RATE
+
+
+def start_alarm(desktop, probe, name=ALARM, margin=0.0):
+    """Plays a sound; the place in the recording where it begins, searched
+    for from `margin` before the request."""
     recording = desktop.recording
     asked = recording.seconds_at(time.monotonic())
-    check(probe.send(f"play {ALARM}") == [], "the probe printed something")
-    onset = recording.wait_for_sound(after=asked)
+    check(probe.send(f"play {name}") == [], "the probe printed something")
+    onset = recording.wait_for_sound(after=asked - margin)
     print(f"  play: sound {onset - asked:.3f} s after the command")
     return onset
+
+
+def took(probe):
+    return int(probe.send("took")[0])
 
 
 def test_loops_from_its_beginning(desktop):
@@ -64,6 +176,27 @@ def test_loops_from_its_beginning(desktop):
         check(sound.rms(before - 0.2, before) < QUIET, "sound before play")
         check(onset - before < 1.0, f"the alarm began only {onset - before:.2f} s after play")
         check_alarm(sound, onset, loops=4)
+
+
+def test_every_replay_starts_at_the_first_sample(desktop):
+    # Stopped or replaced inside a beep, the next play must not begin with
+    # what the server still held of the last one.
+    recording = desktop.recording
+    time.sleep(MARGIN)   # past whatever the last test played
+    with Probe(desktop, PROBE) as probe:
+        for replay, into in enumerate([0.08, 0.3, 0.1, 0.35, 1.6]):
+            asked = recording.seconds_at(time.monotonic())
+            probe.send(f"play {ALARM}")
+            first = check_opening(recording, asked, f"replay {replay}")
+            sleep_until(recording.moment_of(first + into))
+            probe.send("stop")
+            time.sleep(MARGIN + 0.02)
+        asked = recording.seconds_at(time.monotonic())
+        probe.send(f"play {ALARM}")
+        first = check_opening(recording, asked, "last replay")
+        recording.wait_until(first + 2 * PERIOD)
+        check_alarm(recording.sound(), first, loops=2)
+        probe.send("stop")
 
 
 def test_play_again_starts_over(desktop):
@@ -89,17 +222,22 @@ def test_play_again_starts_over(desktop):
 def test_stop_silences_at_once(desktop):
     recording = desktop.recording
     with Probe(desktop, PROBE) as probe:
-        onset = start_alarm(desktop, probe)
-        sleep_until(recording.moment_of(onset + 0.08))   # inside the first beep
-        stopped = recording.seconds_at(time.monotonic())
-        probe.send("stop")
-        # Past where the next loop would begin.
-        recording.wait_until(stopped + 1.5)
-        sound = recording.sound()
-        check(sound.rms(stopped - 0.05, stopped) > LOUD, "the alarm was not sounding at stop")
-        last = sound.last_sound(before=stopped + 1.5)
-        print(f"  stop: last sound {last - stopped:+.3f} s from the command")
-        check(last < stopped + 0.1, f"sound went on {last - stopped:.3f} s after stop")
+        for into in (0.08, 0.35, 0.12):   # well inside a beep
+            onset = start_alarm(desktop, probe)
+            sleep_until(recording.moment_of(onset + into))
+            stopped = recording.seconds_at(time.monotonic())
+            probe.send("stop")
+            # Past where the next loop would begin.
+            recording.wait_until(stopped + 1.2)
+            sound = recording.sound()
+            # A little before: on PipeWire the recording's clock wanders by
+            # some 20 ms.
+            check(sound.rms(stopped - 0.05, stopped - 0.03) > LOUD,
+                  f"the alarm was not sounding at stop, {into} s in; 10 ms RMS from the onset: "
+                  f"{sound.profile(0.01)[int(onset / 0.01):][:int((into + 0.1) / 0.01)]}")
+            last = sound.last_sound(before=stopped + 1.2)
+            print(f"  stop: last sound {last - stopped:+.3f} s from the command")
+            check(last < stopped + 0.02, f"sound went on {last - stopped:.3f} s after stop")
 
 
 def test_missing_file_is_silence(desktop):
@@ -115,6 +253,83 @@ def test_missing_file_is_silence(desktop):
         check(last < asked + 0.1,
               f"sound went on {last - asked:.3f} s after playing a missing file")
         probe.send("stop")
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
+def write_pattern(path):
+    """The pattern as 16-bit mono at the capture's rate, half of full scale."""
+    samples = array.array("h")
+    for seconds, tone in PATTERN:
+        samples.extend(int(16384 * math.sin(2 * math.pi * tone * i / RATE))
+                       for i in range(int(seconds * RATE)))
+    with wave.open(path, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(RATE)
+        f.writeframes(samples.tobytes())
+
+
+def sox(desktop, name, options):
+    """The pattern converted by sox into the folder the probe works in."""
+    pattern = os.path.join(desktop.folder, "pattern.wav")
+    if not os.path.exists(pattern):
+        write_pattern(pattern)
+    path = os.path.join(desktop.folder, name)
+    # -D: no dither, which would make noise in the pauses.
+    made = subprocess.run(["sox", "-D", pattern, *options, path], capture_output=True, text=True)
+    check(made.returncode == 0, f"sox could not make {name}: {made.stderr}")
+    return path
+
+
+def test_every_format_plays_its_pattern(desktop):
+    recording = desktop.recording
+    cases = [(label, sox(desktop, f"format-{i}.wav", options), noise)
+             for i, (label, options, noise) in enumerate(FORMATS)]
+    # A data chunk that claims more than the file holds: what it holds plays.
+    with open(sox(desktop, "overstated.wav", ["-t", "wavpcm", "-b", "16"]), "r+b") as f:
+        riff = f.read()
+        at = riff.index(b"data") + 4
+        f.seek(at)
+        f.write((len(riff) * 4).to_bytes(4, "little"))
+    cases.append(("overstated data size", f.name, QUIET))
+    failed = []
+    with Probe(desktop, PROBE) as probe:
+        for label, path, noise in cases:
+            try:
+                onset = start_alarm(desktop, probe, os.path.basename(path), MARGIN)
+                # Block codecs fill their last block with silence: each
+                # loop is found from its own onset.
+                for _ in range(3):
+                    recording.wait_until(onset + 2 * PATTERN_PERIOD)
+                    sound = recording.sound()
+                    check_pattern(sound, onset, 1, PATTERN_PERIOD, PATTERN_LOUD, PATTERN_QUIET, noise)
+                    following = sound.first_sound(after=onset + PATTERN_QUIET[-1][1])
+                    check(following is not None and following < onset + PATTERN_PERIOD + 0.06,
+                          f"the loop did not come round after {onset:.2f} s: {following}")
+                    onset = following
+            except (AssertionError, TimeoutError) as error:
+                failed.append(f"{label}: {error}")
+            probe.send("stop")
+            time.sleep(MARGIN + 0.02)   # the end of this one, apart from the next onset
+        check(not failed, "formats that did not play their pattern:\n  " + "\n  ".join(failed))
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
+def test_undecodable_files_are_silence(desktop):
+    recording = desktop.recording
+    with open(os.path.join(desktop.folder, "garbage.wav"), "wb") as f:
+        f.write(b"RIFF\x10\x00\x00\x00WAVEfmt " + os.urandom(3000))
+    open(os.path.join(desktop.folder, "empty.wav"), "wb").close()
+    with Probe(desktop, PROBE) as probe:
+        for name in ("garbage.wav", "empty.wav"):
+            onset = start_alarm(desktop, probe)
+            sleep_until(recording.moment_of(onset + 0.08))
+            asked = recording.seconds_at(time.monotonic())
+            printed = probe.send(f"play {name}")
+            recording.wait_until(asked + 1.2)
+            last = recording.sound().last_sound(before=asked + 1.2)
+            check(printed == [], f"the probe printed {printed}")
+            check(last < asked + 0.1, f"{name}: sound {last - asked:.3f} s after its play")
         check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
 
 
@@ -134,29 +349,175 @@ def test_sounds_at_every_play(desktop):
             probe.send("stop")
 
 
+def new_sink(desktop, name):
+    """A further null sink, and a recording of it; the module's index."""
+    module = pactl(desktop, "load-module", "module-null-sink", f"sink_name={name}", f"rate={RATE}")
+    wait_for(lambda: f"\t{name}\t" in pactl(desktop, "list", "short", "sinks"), 10, f"sink {name}")
+    return module, Recording(desktop, name)
+
+
+def answering(probe, seconds):
+    """Keeps asking the probe for `seconds`; the slowest answer."""
+    slowest = 0.0
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        asked = time.monotonic()
+        probe.send("hide")
+        slowest = max(slowest, time.monotonic() - asked)
+        time.sleep(0.01)
+    return slowest
+
+
+def test_output_removed_while_ringing(desktop):
+    spare_module, spare = new_sink(desktop, "spare")
+    gone_module, gone = new_sink(desktop, "gone")
+    recordings = {SINK: desktop.recording, "spare": spare}
+    try:
+        pactl(desktop, "set-default-sink", "gone")
+        with Probe(desktop, PROBE) as probe:
+            asked = gone.seconds_at(time.monotonic())
+            probe.send(f"play {ALARM}")
+            gone.wait_for_sound(after=asked)
+            removed = time.monotonic()
+            pactl(desktop, "unload-module", gone_module)
+            default = pactl(desktop, "get-default-sink")
+            check(default in recordings, f"the default after the removal is {default}")
+            slowest = answering(probe, 1.5)
+            after = recordings[default]
+            onset = after.wait_for_sound(after=after.seconds_at(removed))
+            back = after.moment_of(onset) - removed
+            print(f"  output removed: sound on {default} {back:.3f} s later; "
+                  f"slowest answer {slowest * 1000:.1f} ms")
+            check(back < 1.0, f"the alarm came back on {default} only {back:.2f} s after")
+            check(slowest < ANSWER, f"the window waited {slowest:.3f} s for an answer")
+            # Whatever output it came back on, it rings there on and on.
+            after.wait_until(onset + 2 * PERIOD)
+            check(after.sound(onset + 1.0, onset + 2 * PERIOD).first_sound() is not None,
+                  "the alarm did not go on ringing")
+            probe.send("stop")
+    finally:
+        pactl(desktop, "set-default-sink", SINK)
+        pactl(desktop, "unload-module", spare_module)
+        loaded = [line.split("\t")[0] for line in pactl(desktop, "list", "short", "modules").splitlines()]
+        if gone_module in loaded:
+            pactl(desktop, "unload-module", gone_module)
+
+
+def sink_inputs(desktop):
+    """The sink of every playback stream: the sinks' names, by index."""
+    names = dict(line.split("\t")[:2] for line in pactl(desktop, "list", "short", "sinks").splitlines())
+    return [names.get(line.split("\t")[1]) for line in
+            pactl(desktop, "list", "short", "sink-inputs").splitlines()]
+
+
+def test_next_alarm_follows_the_default(desktop):
+    # A recording of a sink's monitor may itself follow the default, so the
+    # server tells where the alarm's stream is, and the recording of the
+    # default that it is heard there.
+    module, other = new_sink(desktop, "other")
+    try:
+        with Probe(desktop, PROBE) as probe:
+            for sink, recording in (("other", other), (SINK, desktop.recording), ("other", other)):
+                pactl(desktop, "set-default-sink", sink)
+                asked = recording.seconds_at(time.monotonic())
+                probe.send(f"play {ALARM}")
+                recording.wait_for_sound(after=asked, timeout=3)
+                streams = sink_inputs(desktop)
+                check(streams == [sink], f"with {sink} the default, the alarm plays on {streams}")
+                probe.send("stop")
+                time.sleep(0.1)
+    finally:
+        pactl(desktop, "set-default-sink", SINK)
+        pactl(desktop, "unload-module", module)
+
+
+def test_server_restarted_while_ringing(desktop):
+    with Probe(desktop, PROBE) as probe:
+        start_alarm(desktop, probe)
+        ready = desktop.restart_sound_server()
+        recording = desktop.recording
+        slowest = answering(probe, 0.3)
+        onset = recording.wait_for_sound(after=recording.seconds_at(ready), timeout=5)
+        back = recording.moment_of(onset) - ready
+        print(f"  server restarted: sound {back:.3f} s after it answered again")
+        check(back < 1.0, f"the alarm came back only {back:.2f} s after the server")
+        check(slowest < ANSWER, f"the window waited {slowest:.3f} s for an answer")
+        probe.send("stop")
+
+
+def check_calls_return_at_once(probe, what):
+    calls = []
+    for command in [f"play {ALARM}", "stop", f"play {ALARM}", f"play {ALARM}", "stop"]:
+        asked = time.monotonic()
+        printed = probe.send(command)
+        check(printed == [], f"the probe printed {printed}")
+        calls.append((command, took(probe)))
+        check(time.monotonic() - asked < ANSWER, f"{command!r} took {time.monotonic() - asked:.3f} s")
+        # Time for the sound thread to reach the server, or fail to.
+        check(answering(probe, 0.3) < ANSWER, f"the window waited {what}")
+    slowest = max(us for _, us in calls[1:])
+    print(f"  {what}: play and stop took {[us for _, us in calls]} us")
+    # The first play opens the sound module; every later call only posts.
+    check(slowest < CALL_LIMIT_US, f"{what}: a call took {slowest} us: {calls}")
+
+
 def test_no_sound_server(desktop):
     env = dict(desktop.env, PULSE_SERVER="unix:" + os.path.join(desktop.folder, "no-server"))
     with Probe(desktop, PROBE, env) as probe:
         probe.send("stop")  # up and running
-        # Qt loads the sound and looks for the server after play returns:
-        # the program must stay responsive through that too, which the
-        # answers to "hide", a no-op on the never shown window, tell.
-        wait = ["hide"] * 20
-        commands = [f"play {ALARM}", *wait, f"play {ALARM}", *wait, "stop"]
-        for command in commands:
-            asked = time.monotonic()
-            printed = probe.send(command)
-            took = time.monotonic() - asked
-            check(printed == [], f"the probe printed {printed}")
-            check(took < 0.2, f"{command!r} took {took:.3f} s without a sound server")
-            time.sleep(0.025)
+        check_calls_return_at_once(probe, "without a server")
         check(probe.quit() == 0, "the probe failed on quit")
-        if probe.stderr():
-            said = probe.stderr().strip().replace("\n", " | ")
-            print(f"  without a sound server Qt says: {said}")
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
+class hung_server:
+    """A Unix socket that takes every connection and never answers."""
+
+    def __init__(self, path):
+        self.path = path
+        self._listener = socket.socket(socket.AF_UNIX)
+        self._listener.bind(path)
+        self._listener.listen(16)
+        self.taken = []
+        threading.Thread(target=self._take, daemon=True).start()
+
+    def _take(self):
+        try:
+            while True:
+                self.taken.append(self._listener.accept()[0])
+        except OSError:
+            pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        for connection in self.taken:
+            connection.close()
+        self._listener.close()
+
+
+def test_hung_server(desktop):
+    with hung_server(os.path.join(desktop.folder, "hung")) as server:
+        env = dict(desktop.env, PULSE_SERVER="unix:" + server.path)
+        with Probe(desktop, PROBE, env) as probe:
+            probe.send("stop")
+            check_calls_return_at_once(probe, "with a hung server")
+            # It goes on trying while the alarm should ring.
+            probe.send(f"play {ALARM}")
+            tries = len(server.taken)
+            time.sleep(2.2)
+            check(len(server.taken) > tries, "no new connection while the alarm should ring")
+            probe.send("stop")
+            check(probe.quit() == 0, "the probe failed on quit")
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests([test_loops_from_its_beginning, test_play_again_starts_over,
-                        test_stop_silences_at_once, test_missing_file_is_silence,
-                        test_sounds_at_every_play, test_no_sound_server]))
+    tools = TOOLS + (("sox", "pipewire", "wireplumber", "pipewire-pulse") if SERVER == "pipewire" else ("sox",))
+    sys.exit(run_tests([test_loops_from_its_beginning, test_every_replay_starts_at_the_first_sample,
+                        test_play_again_starts_over, test_stop_silences_at_once,
+                        test_missing_file_is_silence, test_every_format_plays_its_pattern,
+                        test_undecodable_files_are_silence, test_sounds_at_every_play,
+                        test_output_removed_while_ringing, test_next_alarm_follows_the_default,
+                        test_server_restarted_while_ringing, test_no_sound_server, test_hung_server],
+                       tools, sound_server=SERVER))

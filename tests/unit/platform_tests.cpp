@@ -7,7 +7,6 @@
 #include "message_service.h"
 #include "on_demand_window.h"
 #include "stacking_service.h"
-#include "wav_file.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,9 +32,6 @@ private slots:
     void the_pump_sleeps_until_an_event_or_the_deadline();
     void the_elapsed_clock_never_goes_back();
     void stacking_keeps_a_window_where_it_is();
-    void the_alarm_file_is_read_as_pcm();
-    void unreadable_sound_files_give_nothing_data();
-    void unreadable_sound_files_give_nothing();
 };
 
 void platform_tests::digit_runs_become_numbers_data()
@@ -208,48 +204,6 @@ void platform_tests::stacking_keeps_a_window_where_it_is()
     QVERIFY(!(window.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!(window.windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(window.geometry(), QRect(100, 120, 200, 150));
-}
-
-void platform_tests::the_alarm_file_is_read_as_pcm()
-{
-    const std::optional<wav_sound> alarm = read_wav(QFINDTESTDATA("../../assets/Allarme4.wav"));
-    QVERIFY(alarm);
-    QCOMPARE(alarm->format.sampleRate(), 44100);
-    QCOMPARE(alarm->format.channelCount(), 1);
-    QCOMPARE(alarm->format.sampleFormat(), QAudioFormat::Int16);
-    // One second of sound, nothing of the header in it.
-    QCOMPARE(alarm->samples.size(), 2 * 44100);
-}
-
-void platform_tests::unreadable_sound_files_give_nothing_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    auto wav = [](quint16 encoding, quint16 bits, QByteArray data) {
-        QByteArray fmt(16, '\0');
-        qToLittleEndian<quint16>(encoding, fmt.data());
-        qToLittleEndian<quint16>(1, fmt.data() + 2);
-        qToLittleEndian<quint32>(8000, fmt.data() + 4);
-        qToLittleEndian<quint16>(bits, fmt.data() + 14);
-        QByteArray size(4, '\0');
-        qToLittleEndian<quint32>(quint32(data.size()), size.data());
-        return QByteArray("RIFF\0\0\0\0WAVEfmt \x10\0\0\0") + fmt + "data" + size + data;
-    };
-    QTest::newRow("not a WAV file") << QByteArray("7,20,7,20,7");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("24-bit samples") << wav(1, 24, QByteArray(6, 'x'));
-    QTest::newRow("compressed") << wav(2, 4, QByteArray(8, 'x'));
-    QTest::newRow("no samples") << wav(1, 16, QByteArray());
-    QTest::newRow("cut short") << wav(1, 16, QByteArray(8, 'x')).chopped(3);
-}
-
-void platform_tests::unreadable_sound_files_give_nothing()
-{
-    QFETCH(QByteArray, bytes);
-    QTemporaryFile file;
-    QVERIFY(file.open());
-    file.write(bytes);
-    file.close();
-    QVERIFY(!read_wav(file.fileName()));
 }
 
 QTEST_MAIN(platform_tests)
