@@ -141,16 +141,16 @@ private:
 
     void open_stream()
     {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(sound_->rate), uint8_t(sound_->channels)};
+        pa_sample_spec sample_format{PA_SAMPLE_FLOAT32NE, uint32_t(sound_->rate), uint8_t(sound_->channels)};
         pa_channel_map map;
-        if (sound_->channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&spec)) {
+        if (sound_->channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&sample_format)) {
             sound_.reset();
             settle();
             return;
         }
         // The file's own channel order, as WAV files define it.
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
-        stream_ = pa_stream_new(context_, "Allarme", &spec, &map);
+        pa_channel_map_init_extend(&map, sample_format.channels, PA_CHANNEL_MAP_WAVEEX);
+        stream_ = pa_stream_new(context_, "Allarme", &sample_format, &map);
         if (!stream_) {
             arm_timer(retry_delay);
             return;
@@ -158,7 +158,7 @@ private:
         stream_played_ = false;
         pa_stream_set_state_callback(stream_, &sound_thread::on_stream_state, this);
         pa_stream_set_write_callback(stream_, &sound_thread::on_writable, this);
-        const uint32_t length = uint32_t(pa_usec_to_bytes(buffered, &spec));
+        const uint32_t length = uint32_t(pa_usec_to_bytes(buffered, &sample_format));
         pa_buffer_attr attr{uint32_t(-1), length, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
         arm_timer(answer_timeout);
         // No device: the stream goes to the default output, and wherever the
