@@ -435,12 +435,13 @@ void show_no_title(QWidget &window)
     });
 }
 
-void keep_independent(QWidget &window)
+void show_as_tool_window(QWidget &window)
 {
-    // Qt writes the relation just before it maps the window; the manager
-    // follows the change of the property.
-    on_each_x11(window, QEvent::ShowToParent, [](xcb_connection_t *c, xcb_window_t id) {
-        xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    // Qt writes the type only when it makes the native window, as a normal
+    // window's; the manager reads it when it takes the window on.
+    on_each_x11_show(window, [](xcb_connection_t *c, xcb_window_t id) {
+        const xcb_atom_t types[] = {atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"), atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
     });
 }
 

@@ -23,9 +23,12 @@ void keep_off_taskbar(QWidget &window);
 // Leaves the title bar without text, where Qt would show the program's name.
 void show_no_title(QWidget &window);
 
-// Drops the transient relation Qt gives a tool window to the program as a
-// whole, for which some managers hide it while another program is active.
-void keep_independent(QWidget &window);
+// Gives a plain window the window manager's look of a tool window,
+// _NET_WM_WINDOW_TYPE_UTILITY, at every mapping. Qt gives that type only to
+// a Qt::Tool window, and makes that window transient for the program as a
+// whole before it maps it; some managers hide such a window whenever another
+// program is active, and read the relation as they take the window on.
+void show_as_tool_window(QWidget &window);
 
 // Puts the window into the always-on-top band or takes it out, at once when
 // it is shown and at every later showing, without the change of Qt's window

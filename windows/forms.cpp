@@ -91,10 +91,14 @@ OKK::OKK()
 Display::Display()
 {
     setupUi(this);
-    fix_frame(*this, Qt::Tool);
+    // A plain window with a tool window's look, not Qt::Tool: see
+    // show_as_tool_window. Like a tool window it does not keep the program
+    // running once the user has closed the other windows.
+    fix_frame(*this, Qt::Window);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    show_as_tool_window(*this);
     keep_off_taskbar(*this);
     show_no_title(*this);
-    keep_independent(*this);
     keep_place_when_hidden(*this);
     setAutoFillBackground(true);
     paint_background();

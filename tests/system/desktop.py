@@ -1,10 +1,11 @@
 """A private desktop for the system tests.
 
 A session bus, Xvfb on a free display, a window manager on it (or, with
-window_manager="mutter_wayland", a headless Wayland compositor with Xwayland)
-and a sound server (PulseAudio, or PipeWire with wireplumber and
-pipewire-pulse, both reached through the pulse socket) whose default sink is
-a null sink, all living in one temporary folder, so that a test run
+window_manager="mutter_wayland" or "kwin_wayland", a headless Wayland
+compositor with Xwayland) and a sound server (PulseAudio, or PipeWire with
+wireplumber and pipewire-pulse, both reached through the pulse socket) whose
+default sink is a null sink, all living in one temporary folder, so that a
+test run
 never touches the user's session and leaves nothing behind: every process
 started here is ended by its id, and only those.
 
@@ -44,6 +45,19 @@ WINDOW_MANAGERS = {
     # for which Xvfb has only software rendering.
     "kwin_x11": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N", "QT_QPA_PLATFORM": "xcb"}),
     "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
+}
+
+# Headless Wayland compositors with Xwayland: the command line that runs the
+# session command (a script) once both are up.
+WAYLAND_COMPOSITORS = {
+    "mutter_wayland": lambda session: ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024",
+                                       "--wayland-display", WAYLAND_DISPLAY, "--sm-disable", "--", session],
+    # Debian's binary carries a file capability that the test's user may
+    # not be allowed to take on; a plain copy of it has none. KWin needs
+    # the session bus and its frames' style.
+    "kwin_wayland": lambda session: ["kwin_wayland", "--virtual", "--xwayland", "--width", "1280",
+                                     "--height", "1024", "--socket", WAYLAND_DISPLAY,
+                                     "--exit-with-session", session],
 }
 
 # Levels on the 16-bit scale. The null sink gives exact zeros when nothing
@@ -147,7 +161,7 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
         })
         self._start_bus()
-        if self.window_manager == "mutter_wayland":
+        if self.window_manager in WAYLAND_COMPOSITORS:
             self._start_wayland_compositor()
         else:
             self._start_x_server()
@@ -197,27 +211,36 @@ class Desktop:
                  self.window_manager + " to take windows on")
 
     def _start_wayland_compositor(self):
-        """mutter as a headless Wayland compositor, with Xwayland for X11
-        clients on a display of mutter's choosing. Once both are up mutter
-        runs its session command with their DISPLAY and XAUTHORITY; ours
-        reports them, then reads a pipe that close() ends, and mutter, its
-        session over, ends and cleans up after itself: ended by a signal it
-        would leave Xwayland's sockets and lock files behind."""
-        report, session = self.path("session"), self.path("session-end")
-        os.mkfifo(session)
+        """A headless Wayland compositor, with Xwayland for X11 clients on a
+        display of the compositor's choosing. Once both are up it runs its
+        session command with their DISPLAY and XAUTHORITY; ours reports
+        them, then reads a pipe that close() ends, and the compositor, its
+        session over, ends and cleans up after itself: ended by a signal,
+        mutter would leave Xwayland's sockets and lock files behind."""
+        report, session_end, session = self.path("session"), self.path("session-end"), self.path("session.sh")
+        os.mkfifo(session_end)
         # Read and write, so that opening it waits for nobody.
-        self._session_end = os.open(session, os.O_RDWR)
-        self._compositor = self.spawn(
-            ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024",
-             "--wayland-display", WAYLAND_DISPLAY, "--sm-disable", "--",
-             "sh", "-c", 'printf "%s\\n" "$DISPLAY" "$XAUTHORITY" > "$0.part" && mv "$0.part" "$0" && read -r _ < "$1"',
-             report, session], log=self.window_manager)
+        self._session_end = os.open(session_end, os.O_RDWR)
+        with open(session, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$DISPLAY" "$XAUTHORITY" > "{report}.part" && mv "{report}.part" "{report}"'
+                    f' && read -r _ < "{session_end}"\n')
+        os.chmod(session, 0o700)
+        argv = WAYLAND_COMPOSITORS[self.window_manager](session)
+        env = self.env
+        if argv[0] == "kwin_wayland":
+            argv[0] = self.path("kwin_wayland")
+            shutil.copy(shutil.which("kwin_wayland"), argv[0])
+            # It is a Qt program with a platform plugin of its own.
+            env = {k: v for k, v in self.env.items() if k != "QT_QPA_PLATFORM"}
+        self._compositor = self.spawn(argv, env=env, log=self.window_manager)
         wait_for(lambda: os.path.exists(report) or self._compositor.poll() is not None, 20,
                  self.window_manager + " and its Xwayland")
         check(os.path.exists(report), f"{self.window_manager} ended: " + self.log(self.window_manager))
         with open(report) as f:
-            display, authority = f.read().splitlines()
-        self.env.update(DISPLAY=display, XAUTHORITY=authority, WAYLAND_DISPLAY=WAYLAND_DISPLAY)
+            display, authority = (f.read().splitlines() + [""])[:2]
+        self.env.update(DISPLAY=display, WAYLAND_DISPLAY=WAYLAND_DISPLAY)
+        if authority:
+            self.env["XAUTHORITY"] = authority
         # Our own Xwayland, not another X server that holds the number.
         check(self._xwayland_serves(display), f"{self.window_manager} started no Xwayland on {display}: "
               + self.log(self.window_manager))

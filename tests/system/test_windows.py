@@ -12,11 +12,15 @@ import sys
 import time
 
 import screenshot
-from desktop import WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
+from desktop import WAYLAND_COMPOSITORS, WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
 from test_program import (MAIN, SCREEN, TOOLS, atom_set, click_at, key, outer_rect, stacking, start,
                           type_sequence, window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
+# The programs of the row: a window manager on Xvfb, or a Wayland
+# compositor with Xwayland.
+MANAGER_TOOLS = ((WAYLAND_COMPOSITORS[WINDOW_MANAGER](None)[0], "Xwayland") if WINDOW_MANAGER in WAYLAND_COMPOSITORS
+                 else (WINDOW_MANAGERS[WINDOW_MANAGER][0][0],))
 
 ALERT_COLOUR = (0xFF, 0xFF, 0x80)
 PROSEGUI = (32 + 68, 104 + 28)   # the middle of "Prosegui" in the alert's client area
@@ -179,6 +183,27 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
 UTILITY_FOLLOWS_ITS_PROGRAM = WINDOW_MANAGER == "xfwm4"
 
 
+def listed_window(desktop, program, title):
+    """A window of the program that the window manager lists, shown or not."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    for w in re.findall(r"0x[0-9a-f]+", listed):
+        names = tool(desktop, "xprop", "-id", w, "_NET_WM_PID", "_NET_WM_NAME")
+        if f"= {program.pid}" in names and re.search(rf'_NET_WM_NAME\(UTF8_STRING\) = "?{re.escape(title)}"?$', names, re.M):
+            return w
+    return None
+
+
+def go_on_in(desktop, w):
+    """The person goes on working in the window: the pointer moves over it
+    and a key is pressed. KWin hides the tool windows of programs that are
+    not active at such input, once a moment has passed since the change of
+    the active window."""
+    time.sleep(0.4)
+    tool(desktop, "xdotool", "mousemove", "--window", w, "30", "30", "mousemove_relative", "5", "5")
+    key(desktop, "shift")
+    time.sleep(0.4)
+
+
 def test_the_interface_window_stays_in_view(desktop):
     program = start(desktop)
     xterm = None
@@ -186,20 +211,27 @@ def test_the_interface_window_stays_in_view(desktop):
         main = window(desktop, program, MAIN)
         type_sequence(desktop, main, "1")
         key(desktop, "Return")
-        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
-        key(desktop, "Return")   # "Sì": white for the first period of a minute
-        display = wait_for(lambda: window(desktop, program, ""), 10, "the interface window")
+        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
         # Over the interface window's place. A full-screen program with the
         # focus stays above every other window, by the managers' design.
         xterm, xterm_window = xterm_on_top(desktop, "-geometry", "160x50+0+0")
+        # "Sì", white for the first period of a minute: the interface window
+        # is mapped while the xterm is the active window.
+        answer_unseen(desktop, prompt, ["Return"])
+        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
+        types = atom_set(desktop, display, "_NET_WM_WINDOW_TYPE")
+        check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"the interface window is a tool window: {types}")
+        check("not found" in tool(desktop, "xprop", "-id", display, "WM_TRANSIENT_FOR"),
+              "the interface window is transient for no other window")
+        # xfwm4 gives the new window the focus; the person takes it back.
+        tool(desktop, "xdotool", "windowactivate", "--sync", xterm_window)
 
         def in_view(colour, name, above=True):
-            # Some managers hide tool windows of inactive programs a moment
-            # after another program is activated.
-            time.sleep(0.5)
-            wait_for(lambda: viewable(desktop, display)
-                     and "_NET_WM_STATE_HIDDEN" not in atom_set(desktop, display, "_NET_WM_STATE"), 5,
-                     "the interface window to stay mapped while the xterm is active")
+            go_on_in(desktop, xterm_window)
+            check(viewable(desktop, display)
+                  and "_NET_WM_STATE_HIDDEN" not in atom_set(desktop, display, "_NET_WM_STATE"),
+                  "the interface window stays mapped while the xterm is active: "
+                  + tool(desktop, "xprop", "-id", display, "WM_STATE", "_NET_WM_STATE"))
             check_off_taskbar(desktop, display, "the interface window")
             wait_for(lambda: near(colour_at_centre(desktop, display), colour), 5,
                      f"the interface window to show {name} (it shows {colour_at_centre(desktop, display)})")
@@ -210,7 +242,8 @@ def test_the_interface_window_stays_in_view(desktop):
 
         in_view((255, 255, 255), "white")
         # A run started anew from the main window: black, white for a period
-        # of no minutes, then black for the next one.
+        # of no minutes, then black for the next one; the xterm is activated
+        # once the interface window is up.
         # With the keyboard: the interface window may lie over the sequence box.
         tool(desktop, "xdotool", "windowactivate", "--sync", main)
         key(desktop, "Tab")   # from "AVVIO" to the sequence box, all of it selected
@@ -268,4 +301,4 @@ if __name__ == "__main__":
                         test_the_alerts_come_above_a_full_screen_program,
                         test_the_interface_window_stays_in_view,
                         test_windows_come_back_where_they_were],
-                       TOOLS + (WINDOW_MANAGERS[WINDOW_MANAGER][0][0], "xterm"), window_manager=WINDOW_MANAGER))
+                       TOOLS + MANAGER_TOOLS + ("xterm",), window_manager=WINDOW_MANAGER))

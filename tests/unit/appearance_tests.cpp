@@ -181,7 +181,10 @@ void appearance_tests::windows_have_their_frames()
     QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), sizable);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(w.minimumSize() == w.maximumSize(), !sizable);
-    QCOMPARE(w.windowType(), window == u"Display" ? Qt::Tool : Qt::Window);
+    // The interface window looks like a tool window on the desktop (the
+    // system tests look at its type there) without being one to Qt.
+    QCOMPARE(w.windowType(), Qt::Window);
+    QCOMPARE(w.testAttribute(Qt::WA_QuitOnClose), window != u"Display");
     // Only the sizable windows show the small icon in their title bar.
     QCOMPARE(w.windowIcon().availableSizes().contains(QSize(16, 16)), sizable);
     if (background.isValid())
