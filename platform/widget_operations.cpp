@@ -45,7 +45,9 @@ void show_in_front(QWidget &window)
 
 void show_for_answer(QWidget &window)
 {
-    show_and_activate(window);
+    take_fresh_user_time(window);
+    show_in_front(window);
+    window.activateWindow();
     // Time for the manager to map and activate the window, or to refuse.
     constexpr int activation_time_ms = 300;
     QTimer::singleShot(activation_time_ms, &window, [&window] { ask_attention_unless_active(window); });

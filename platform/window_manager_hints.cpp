@@ -468,15 +468,10 @@ bool keep_above(QWidget &window, bool above)
     return true;
 }
 
-void show_and_activate(QWidget &window)
+void take_fresh_user_time(QWidget &window)
 {
     if (xcb_connection_t *c = x11_connection())
         take_time_of_now(c, native_window(window));
-    if (window.isVisible())
-        window.raise();
-    else
-        window.show();
-    window.activateWindow();
 }
 
 void ask_attention_unless_active(QWidget &window)

@@ -36,10 +36,11 @@ void show_as_tool_window(QWidget &window);
 // where this is not possible: then the window's flags are the way.
 bool keep_above(QWidget &window, bool above);
 
-// Shows the window in front and makes it the active window: with the X
-// server's time of now as the user time, which focus-stealing prevention
-// weighs against the input the person gave other programs meanwhile.
-void show_and_activate(QWidget &window);
+// Makes the X server's time of now the user time that Qt writes at the
+// window's next mapping and sends with its next activation request:
+// focus-stealing prevention weighs it against the input the person gave
+// other programs meanwhile.
+void take_fresh_user_time(QWidget &window);
 
 // Where the window is still not active, it asks for attention: the
 // manager's _NET_WM_STATE_DEMANDS_ATTENTION and the urgency hint, which go

@@ -86,6 +86,13 @@ def type_sequence(desktop, main, text):
     key(desktop, "shift+Tab")
 
 
+def ask_with(desktop, program, main, text):
+    """Types the sequence and presses "AVVIO": the prompt that comes."""
+    type_sequence(desktop, main, text)
+    key(desktop, "Return")
+    return wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+
+
 def stacking(desktop):
     listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST_STACKING")
     return re.findall(r"0x[0-9a-f]+", listed)
@@ -152,9 +159,7 @@ def test_a_run_without_the_interface(desktop):
     program = start(desktop)
     try:
         main = window(desktop, program, MAIN)
-        type_sequence(desktop, main, "0.1")
-        key(desktop, "Return")
-        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        ask_with(desktop, program, main, "0.1")
         key(desktop, "Tab", "Return")   # "No"
 
         began = desktop.recording.seconds_at(time.monotonic())
@@ -206,9 +211,7 @@ def test_a_hung_sound_server(desktop):
     program = start(desktop, PULSE_SERVER="unix:" + path)
     try:
         main = window(desktop, program, MAIN)
-        type_sequence(desktop, main, "0")
-        key(desktop, "Return")
-        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        ask_with(desktop, program, main, "0")
         key(desktop, "Tab", "Return")   # "No"
         asked = time.monotonic()
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")

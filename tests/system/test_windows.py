@@ -13,8 +13,8 @@ import time
 
 import screenshot
 from desktop import WAYLAND_COMPOSITORS, WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
-from test_program import (MAIN, SCREEN, TOOLS, atom_set, click_at, key, outer_rect, stacking, start,
-                          type_sequence, window)
+from test_program import (MAIN, SCREEN, TOOLS, ask_with, atom_set, click_at, key, outer_rect, stacking,
+                          start, type_sequence, window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
@@ -138,9 +138,7 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
         xterm = None
         try:
             main = window(desktop, program, MAIN)
-            type_sequence(desktop, main, sequence)
-            key(desktop, "Return")
-            prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            prompt = ask_with(desktop, program, main, sequence)
             xterm, xterm_window = xterm_on_top(desktop, "-fullscreen")
             answer_unseen(desktop, prompt, answer)
             shown = time.monotonic()
@@ -209,9 +207,7 @@ def test_the_interface_window_stays_in_view(desktop):
     xterm = None
     try:
         main = window(desktop, program, MAIN)
-        type_sequence(desktop, main, "1")
-        key(desktop, "Return")
-        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        prompt = ask_with(desktop, program, main, "1")
         # Over the interface window's place. A full-screen program with the
         # focus stays above every other window, by the managers' design.
         xterm, xterm_window = xterm_on_top(desktop, "-geometry", "160x50+0+0")
