@@ -17,7 +17,7 @@ void timer_logic::start_alarm()
 void timer_logic::allarme_intermedio(double durata)
 {
     start_alarm();
-    show_for_answer(*finestre_.OKK);
+    services_.showing.show_for_answer(*finestre_.OKK);
     set_state_normal(*finestre_.OKK);
     auto &messaggio = *finestre_.OKK->Text1;
     set_bold(messaggio, true);
@@ -28,7 +28,7 @@ void timer_logic::allarme_intermedio(double durata)
 void timer_logic::allarme_finale()
 {
     start_alarm();
-    show_for_answer(*finestre_.OKK);
+    services_.showing.show_for_answer(*finestre_.OKK);
     set_state_normal(*finestre_.OKK);
     primo_piano(*finestre_.OKK);
     finestre_.Display->set_background(black);

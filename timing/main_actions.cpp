@@ -1,6 +1,5 @@
 #include "timer_logic.h"
 
-#include "widget_operations.h"
 
 timer_logic::timer_logic(window_set &finestre, const platform_services &services, run_state &state)
     : finestre_(finestre), services_(services), state_(state)
@@ -16,7 +15,7 @@ void timer_logic::avvio()
     const int scelta_before = state_.scelta_interfaccia;
     const unsigned closings_before = prompt_closings_;
     state_.scelta_interfaccia = 5;
-    show_in_front(*finestre_.Interfaccia);
+    services_.showing.show_in_front(*finestre_.Interfaccia);
     while (state_.scelta_interfaccia == 5 && prompt_closings_ == closings_before)
         services_.pump.wait_for_events();
 

@@ -1,7 +1,6 @@
 #include "timer_logic.h"
 
 #include "loose_values.h"
-#include "widget_operations.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ void timer_logic::avvio_timer()
     state_.numero_periodo = 1;
     finestre_.Form1->Text2->clear();
     if (state_.scelta_interfaccia == 1) {
-        show_in_front(*finestre_.Display);
+        services_.showing.show_in_front(*finestre_.Display);
         finestre_.Display->set_background(black);
     }
 

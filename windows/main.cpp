@@ -1,5 +1,5 @@
 #include "application_title.h"
-#include "platform_choice.h"
+#include "window_system_choice.h"
 #include "timer_application.h"
 
 #include <QApplication>

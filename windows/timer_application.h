@@ -1,15 +1,16 @@
 #pragma once
 
-#include "elapsed_clock.h"
-#include "event_pump.h"
-#include "message_service.h"
+#include "boottime_clock.h"
+#include "looping_sound.h"
+#include "message_box.h"
 #include "platform_services.h"
-#include "program_exit.h"
+#include "process_exit.h"
+#include "qt_event_pump.h"
 #include "run_state.h"
-#include "sound_service.h"
-#include "stacking_service.h"
 #include "timer_logic.h"
 #include "window_set.h"
+#include "window_showing.h"
+#include "window_stacking.h"
 
 // The whole program on the real platform: its windows, its run state and the
 // services they use. Constructed after the QApplication.
@@ -26,6 +27,7 @@ private:
     qt_event_pump pump_;
     looping_sound sound_;
     window_stacking stacking_;
+    window_showing showing_;
     message_box messages_;
     process_exit exit_;
     platform_services services_;

@@ -1,17 +1,18 @@
 // Figures for the waits on the real clock and event pump: the CPU a period's
 // wait costs, how late it notices its end, and how fast zero-minute periods go.
 
-#include "elapsed_clock.h"
+#include "boottime_clock.h"
 #include "event_bindings.h"
-#include "event_pump.h"
-#include "message_service.h"
+#include "message_box.h"
 #include "platform_services.h"
-#include "program_exit.h"
+#include "process_exit.h"
+#include "qt_event_pump.h"
 #include "run_state.h"
 #include "sound_service.h"
-#include "stacking_service.h"
 #include "timer_logic.h"
 #include "window_set.h"
+#include "window_showing.h"
+#include "window_stacking.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,9 +52,10 @@ struct bench_timer
     qt_event_pump pump;
     silent_sound sound;
     window_stacking stacking;
+    window_showing showing;
     message_box messages{QStringLiteral("bench")};
     process_exit exit;
-    platform_services services{clock, pump, sound, stacking, messages, exit};
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit};
     window_set finestre;
     run_state state;
     timer_logic logic{finestre, services, state};

@@ -7,8 +7,8 @@
 //   show, hide  the test window       top 1|0     always on top or not
 //   winid       print the window's X id          quit
 
-#include "sound_service.h"
-#include "stacking_service.h"
+#include "looping_sound.h"
+#include "window_stacking.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -48,11 +48,14 @@ void alert_tests::a_period_ends_as_the_run_asks_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("waits");
     QTest::addColumn<bool>("alarm_after");
+    // How many times the alert is shown for an answer: in front, activated,
+    // asking for attention where the desktop refuses the activation.
+    QTest::addColumn<int>("shown_for_answer");
 
-    QTest::newRow("no interface") << 0 << 0 << "Sono stati completati 20 minuti" << true << false;
-    QTest::newRow("no interface, last") << 0 << 1 << "Tutti i cicli sono stati completati" << true << false;
-    QTest::newRow("interface") << 1 << 0 << "" << false << false;
-    QTest::newRow("interface, last") << 1 << 1 << "Tutti i cicli sono stati completati" << false << true;
+    QTest::newRow("no interface") << 0 << 0 << "Sono stati completati 20 minuti" << true << false << 1;
+    QTest::newRow("no interface, last") << 0 << 1 << "Tutti i cicli sono stati completati" << true << false << 2;
+    QTest::newRow("interface") << 1 << 0 << "" << false << false << 0;
+    QTest::newRow("interface, last") << 1 << 1 << "Tutti i cicli sono stati completati" << false << true << 1;
 }
 
 void alert_tests::a_period_ends_as_the_run_asks()
@@ -62,6 +65,7 @@ void alert_tests::a_period_ends_as_the_run_asks()
     QFETCH(QString, message);
     QFETCH(bool, waits);
     QFETCH(bool, alarm_after);
+    QFETCH(int, shown_for_answer);
 
     timer_fixture f;
     f.state = {.tempo_periodo = 20, .flag_prosegui = 1, .ultimo_periodo = ultimo_periodo,
@@ -88,6 +92,9 @@ void alert_tests::a_period_ends_as_the_run_asks()
         QVERIFY(!f.finestre.OKK.exists());
     if (ultimo_periodo == 1)
         QVERIFY(f.finestre.Display->background() == black);
+    const std::vector<std::pair<QString, recording_showing::kind>> showings(
+        std::size_t(shown_for_answer), {QStringLiteral("OKK"), recording_showing::kind::for_answer});
+    QCOMPARE(f.showing.calls, showings);
 }
 
 void alert_tests::a_period_lasts_its_minutes()

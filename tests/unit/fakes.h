@@ -7,6 +7,7 @@
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
 
@@ -94,6 +95,30 @@ public:
         calls.emplace_back(window.objectName(), on_top);
     }
     std::vector<std::pair<QString, bool>> calls;
+};
+
+// Shows the windows as the desktop would, and notes how each was asked for.
+class recording_showing final : public showing_service
+{
+public:
+    enum class kind { in_front, for_answer };
+
+    void show_in_front(QWidget &window) override { show(window, kind::in_front); }
+    void show_for_answer(QWidget &window) override { show(window, kind::for_answer); }
+
+    std::vector<std::pair<QString, kind>> calls;
+
+private:
+    void show(QWidget &window, kind how)
+    {
+        calls.emplace_back(window.objectName(), how);
+        if (window.isVisible())
+            window.raise();
+        else
+            window.show();
+        if (how == kind::for_answer)
+            window.activateWindow();
+    }
 };
 
 class recording_messages final : public message_service

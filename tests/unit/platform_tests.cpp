@@ -1,12 +1,12 @@
 // The platform adapters' contracts, as the timer relies on them.
 
 #include "colour.h"
-#include "elapsed_clock.h"
-#include "event_pump.h"
+#include "boottime_clock.h"
+#include "qt_event_pump.h"
 #include "loose_values.h"
-#include "message_service.h"
+#include "message_box.h"
 #include "on_demand_window.h"
-#include "stacking_service.h"
+#include "window_stacking.h"
 
 #include <QCheckBox>
 #include <QLabel>

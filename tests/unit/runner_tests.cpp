@@ -136,6 +136,12 @@ void runner_tests::the_interface_window_marks_the_periods()
     f.run(QStringLiteral("7,20,7"), true, [] { QFAIL("a run with the interface waited for an answer"); });
 
     QCOMPARE(white_during_period, (QList<bool>{true, false, true}));
+    // The prompt and the interface window come in front; only the final
+    // alert asks to be the active window.
+    using kind = recording_showing::kind;
+    QCOMPARE(f.showing.calls, (std::vector<std::pair<QString, kind>>{{QStringLiteral("Interfaccia"), kind::in_front},
+                                                                     {QStringLiteral("Display"), kind::in_front},
+                                                                     {QStringLiteral("OKK"), kind::for_answer}}));
     QVERIFY(f.finestre.Display->isVisible());
     QVERIFY(f.finestre.Display->background() == black);
     QCOMPARE(f.state.scelta_interfaccia, 0);

@@ -43,8 +43,9 @@ struct timer_fixture
     scripted_pump pump{clock};
     recording_sound sound;
     recording_stacking stacking;
+    recording_showing showing;
     recording_messages messages;
     fake_exit exit;
-    platform_services services{clock, pump, sound, stacking, messages, exit};
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit};
     timer_logic logic{finestre, services, state};
 };

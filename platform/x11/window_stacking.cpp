@@ -1,4 +1,4 @@
-#include "stacking_service.h"
+#include "window_stacking.h"
 
 #include "window_manager_hints.h"
 

@@ -1,4 +1,4 @@
-#include "elapsed_clock.h"
+#include "boottime_clock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "event_pump.h"
+#include "qt_event_pump.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

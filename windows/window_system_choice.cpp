@@ -1,4 +1,4 @@
-#include "platform_choice.h"
+#include "window_system_choice.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

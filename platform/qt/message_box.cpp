@@ -1,4 +1,4 @@
-#include "message_service.h"
+#include "message_box.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "program_exit.h"
+#include "process_exit.h"
 
 #include <cstdio>
 #include <unistd.h>

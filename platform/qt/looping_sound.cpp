@@ -1,4 +1,4 @@
-#include "sound_service.h"
+#include "looping_sound.h"
 
 #include "sound_module.h"
 

@@ -1,20 +1,23 @@
 #pragma once
 
+// Everything the timer takes from the platform, in one bundle.
+
 #include "elapsed_clock.h"
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
 
-// What the timer takes from the platform, handed in so tests can give it a
-// fake clock and recording services.
+// Handed in, so tests can give the timer a fake clock and recording services.
 struct platform_services
 {
     const elapsed_clock &clock;
     event_pump &pump;
     sound_service &sound;
     stacking_service &stacking;
+    showing_service &showing;
     message_service &messages;
     program_exit &exit;
 };

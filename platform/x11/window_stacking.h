@@ -1,15 +1,8 @@
 #pragma once
 
-class QWidget;
+// Always on top as the desktop's window manager keeps it.
 
-// Moves a window into or out of the always-on-top band, leaving its place
-// and size as they are.
-class stacking_service
-{
-public:
-    virtual ~stacking_service() = default;
-    virtual void set_always_on_top(QWidget &window, bool on_top) = 0;
-};
+#include "stacking_service.h"
 
 // On X11 as the window manager's _NET_WM_STATE_ABOVE: asked for at once on a
 // mapped window, and written before every later mapping. Qt's own way, a

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the timer changes on the windows' controls and windows at run time.
+
 #include "colour.h"
 
 class QWidget;
@@ -9,14 +11,6 @@ void set_text_colour(QWidget &control, colour text_colour);
 void set_font_size(QWidget &control, float points);
 void set_bold(QWidget &control, bool on);
 void set_underline(QWidget &control, bool on);
-
-// Makes a window visible in front of the others, without making it modal.
-void show_in_front(QWidget &window);
-
-// Shows a window that waits for the person's answer: in front and active
-// where the window manager allows it; where it does not, the window asks for
-// attention.
-void show_for_answer(QWidget &window);
 
 // Takes a window out of the minimised or maximised state.
 void set_state_normal(QWidget &window);

@@ -1,12 +1,8 @@
 #pragma once
 
-// Ends the program at once, from any depth of nested handlers and waits.
-class program_exit
-{
-public:
-    virtual ~program_exit() = default;
-    [[noreturn]] virtual void end_program() = 0;
-};
+// The program's end as the end of the process.
+
+#include "program_exit.h"
 
 // Leaves the process with status 0 without unwinding: no handler or wait
 // further up the stack runs another step, and no static destructor runs while

@@ -1,0 +1,15 @@
+#pragma once
+
+// Windows brought before the person on the desktop.
+
+#include "showing_service.h"
+
+// On X11 a window shown for an answer carries the X server's time of now, so
+// that focus-stealing prevention weighs it against the person's latest input,
+// and asks for attention where the manager still does not activate it.
+class window_showing final : public showing_service
+{
+public:
+    void show_in_front(QWidget &window) override;
+    void show_for_answer(QWidget &window) override;
+};
