@@ -28,7 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends, the sound module's among them; Qt's X11 platform plugin comes
 # with those library packages, its Wayland platform plugin does not.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
+# The program reaches Qt's xcb plugin through its platform interface, whose
+# layout holds within one Qt release only.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, qt6-base-abi (= ${Qt6_VERSION})")
 
 # A version without a Debian revision makes a native package, whose changelog
 # is changelog.gz. Debian wants it compressed with -9 and without a timestamp.

@@ -1,7 +1,9 @@
 #include "forms.h"
 
 #include "widget_operations.h"
-#include "window_manager_hints.h"
+#include "frame_centring.h"
+#include "place_keeping.h"
+#include "window_type.h"
 
 #include <QFont>
 #include <QIcon>

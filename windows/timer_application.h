@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activation.h"
+#include "always_on_top.h"
 #include "boottime_clock.h"
 #include "looping_sound.h"
 #include "message_box.h"
@@ -9,8 +11,6 @@
 #include "run_state.h"
 #include "timer_logic.h"
 #include "window_set.h"
-#include "window_showing.h"
-#include "window_stacking.h"
 
 // The whole program on the real platform: its windows, its run state and the
 // services they use. Constructed after the QApplication.

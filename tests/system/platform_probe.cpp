@@ -8,7 +8,7 @@
 //   winid       print the window's X id          quit
 
 #include "looping_sound.h"
-#include "window_stacking.h"
+#include "always_on_top.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

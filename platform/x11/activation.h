@@ -1,0 +1,16 @@
+#pragma once
+
+// Windows brought before the person: in front, and active where allowed.
+
+#include "showing_service.h"
+
+// On X11 a window shown for an answer carries the X server's time of now, so
+// that focus-stealing prevention weighs it against the person's latest input
+// rather than against the last event the program handled, minutes ago; where
+// the manager still does not activate it, it asks for attention.
+class window_showing final : public showing_service
+{
+public:
+    void show_in_front(QWidget &window) override;
+    void show_for_answer(QWidget &window) override;
+};

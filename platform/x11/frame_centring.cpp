@@ -1,0 +1,90 @@
+#include "frame_centring.h"
+
+#include "x11_events.h"
+#include "x11_properties.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// The last frame a window of ours was given: the best guess for the next
+// one before its own frame is known.
+QMargins &last_frame()
+{
+    static QMargins last;
+    return last;
+}
+
+// Places the window so that its outer rectangle is centred on its screen.
+void centre(QWidget &w, QMargins frame)
+{
+    // The frame is given in device pixels; the widget works in logical ones.
+    const qreal ratio = w.devicePixelRatioF();
+    frame = QMargins(qRound(frame.left() / ratio), qRound(frame.top() / ratio), qRound(frame.right() / ratio),
+                     qRound(frame.bottom() / ratio));
+    const QSize outer = w.size().grownBy(frame);
+    const QRect screen = (w.screen() ? w.screen() : QGuiApplication::primaryScreen())->geometry();
+    const QPoint outer_corner =
+        screen.topLeft() + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    w.setGeometry(QRect(outer_corner + QPoint(frame.left(), frame.top()), w.size()));
+}
+
+class centring : public QObject
+{
+public:
+    explicit centring(QWidget &window) : QObject(&window)
+    {
+        if (xcb_connection_t *c = x11_connection()) {
+            id_ = native_window(window);
+            send_to_window_manager(c, id_, atom(c, x11_atom::net_request_frame_extents));
+            xcb_flush(c);
+        }
+        window.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent())
+            return false;
+        auto &w = *static_cast<QWidget *>(watched);
+        w.removeEventFilter(this);
+        xcb_connection_t *c = x11_connection();
+        if (!c) {
+            centre(w, {});
+            return false;
+        }
+        if (const std::optional<QMargins> frame = frame_extents(c, id_)) {
+            last_frame() = *frame;
+            centre(w, *frame);
+            return false;
+        }
+        centre(w, last_frame());
+        const xcb_atom_t extents = atom(c, x11_atom::net_frame_extents);
+        watch_.emplace([this, &w, c, extents](const xcb_generic_event_t &e) {
+            if (!is_property_change(e, id_, extents))
+                return;
+            if (const std::optional<QMargins> own = frame_extents(c, id_)) {
+                if (*own != last_frame())
+                    centre(w, *own);
+                last_frame() = *own;
+                QMetaObject::invokeMethod(this, [this] { watch_.reset(); }, Qt::QueuedConnection);
+            }
+        });
+        return false;
+    }
+
+    xcb_window_t id_ = XCB_WINDOW_NONE;
+    std::optional<x11_event_watch> watch_;
+};
+
+} // namespace
+
+void centre_when_first_shown(QWidget &window)
+{
+    new centring(window);
+}

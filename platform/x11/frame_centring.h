@@ -1,0 +1,14 @@
+#pragma once
+
+// A window centred on its screen by its outer rectangle, frame included.
+
+class QWidget;
+
+// Centres the window's outer rectangle, frame and title bar included, on its
+// screen the first time it is shown. Makes the native window at once and asks
+// the window manager for the frame it will get, so the answer comes in while
+// the rest of the window is built; where it has not come by the showing, the
+// window is centred by the last frame the manager gave, and placed again
+// when its own frame is known. Nothing waits for the manager. Off X11 the
+// window is centred by its client area.
+void centre_when_first_shown(QWidget &window);

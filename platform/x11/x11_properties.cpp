@@ -1,0 +1,48 @@
+#include "x11_properties.h"
+
+#include <cstdlib>
+#include <cstring>
+
+void set_atom_list(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, std::span<const xcb_atom_t> atoms)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32, std::uint32_t(atoms.size()),
+                        atoms.data());
+}
+
+void set_text(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const char *text)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8, std::uint32_t(std::strlen(text)), text);
+}
+
+void send_to_window_manager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
+                            std::array<std::uint32_t, 5> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    xcb_send_event(c, 0, x11_root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+}
+
+void request_state(xcb_connection_t *c, xcb_window_t window, xcb_atom_t state, bool on)
+{
+    constexpr std::uint32_t from_an_application = 1;
+    send_to_window_manager(c, window, atom(c, x11_atom::net_wm_state), {on ? 1u : 0u, state, 0, from_an_application, 0});
+}
+
+std::optional<QMargins> frame_extents(xcb_connection_t *c, xcb_window_t window)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(c, x11_atom::net_frame_extents), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->format == 32 && reply->value_len == 4) {
+        const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        // left, right, top, bottom
+        margins = QMargins{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
+    }
+    std::free(reply);
+    return margins;
+}
