@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
 
 namespace windows {
 
@@ -41,6 +42,26 @@ void give_icon(QWidget &window)
     window.setWindowIcon(icon);
 }
 
+// The program's first image read looks through Qt's image plugins, which
+// would hold up the first frame; the icon is not needed before it.
+class icon_after_first_paint : public QObject
+{
+public:
+    explicit icon_after_first_paint(QWidget &window) : QObject(&window) { window.installEventFilter(this); }
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            auto &window = *static_cast<QWidget *>(watched);
+            window.removeEventFilter(this);
+            QTimer::singleShot(0, &window, [&window] { give_icon(window); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void install_font_substitutes()
@@ -60,7 +81,7 @@ Form1::Form1()
     // Point sizes of a quarter point do not fit a Designer file.
     set_font_size(*Label3, 9.75f);
     set_font_size(*Label1, 26.25f);
-    give_icon(*this);
+    new icon_after_first_paint(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
 }
@@ -72,7 +93,7 @@ Interfaccia::Interfaccia()
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
                              static_cast<QWidget *>(Command2)})
         set_font_size(*control, 13.5f);
-    give_icon(*this);
+    new icon_after_first_paint(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
 }

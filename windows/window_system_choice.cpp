@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -53,23 +56,73 @@ bool wayland_compositor_answers()
     return answers;
 }
 
+void say_nothing_answers()
+{
+    std::fputs("vorlix-timer: nessun desktop grafico raggiungibile: non risponde né un server X "
+               "(DISPLAY) né un compositor Wayland (WAYLAND_DISPLAY)\n",
+               stderr);
+}
+
+// The context's strings are literals of the code that logged.
+struct held_message
+{
+    QtMsgType type;
+    const char *file;
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+
+QtMessageHandler usual_handler = nullptr;
+QList<held_message> held;
+
+// Qt reports a display it cannot reach with warnings, then a fatal message
+// and an abort; the person is told in one line instead.
+void hold_until_connected(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        say_nothing_answers();
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    held.append({type, context.file, context.line, context.function, context.category, text});
+}
+
 } // namespace
 
 bool choose_window_system()
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         return true;
-    QByteArrayList reachable;
-    if (x_server_answers())
-        reachable << QByteArrayLiteral("xcb");
-    if (wayland_compositor_answers())
-        reachable << QByteArrayLiteral("wayland");
-    if (reachable.isEmpty()) {
-        std::fputs("vorlix-timer: nessun desktop grafico raggiungibile: non risponde né un server X "
-                   "(DISPLAY) né un compositor Wayland (WAYLAND_DISPLAY)\n",
-                   stderr);
-        return false;
+    const bool x11_named = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland_named = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_SOCKET");
+    QByteArrayList order;
+    if (x11_named || wayland_named) {
+        // The session says where its display is; Qt itself finds out
+        // whether it answers.
+        if (x11_named)
+            order << QByteArrayLiteral("xcb");
+        if (wayland_named)
+            order << QByteArrayLiteral("wayland");
+    } else {
+        if (x_server_answers())
+            order << QByteArrayLiteral("xcb");
+        if (wayland_compositor_answers())
+            order << QByteArrayLiteral("wayland");
+        if (order.isEmpty()) {
+            say_nothing_answers();
+            return false;
+        }
     }
-    qputenv("QT_QPA_PLATFORM", reachable.join(';'));
+    qputenv("QT_QPA_PLATFORM", order.join(';'));
+    usual_handler = qInstallMessageHandler(hold_until_connected);
     return true;
+}
+
+void window_system_connected()
+{
+    qInstallMessageHandler(usual_handler);
+    for (const held_message &m : std::exchange(held, {}))
+        qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
 }

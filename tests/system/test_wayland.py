@@ -37,14 +37,25 @@ def key(desktop, *keys):
     tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
 
 
+# Where the session names no display, or names one that does not answer.
+NO_DISPLAY_ROWS = [
+    ("nothing named", {}),
+    ("an X display with no server", {"DISPLAY": ":4242"}),
+    ("a Wayland display with no compositor", {"WAYLAND_DISPLAY": "wayland-nobody"}),
+    ("both named, neither answers", {"DISPLAY": ":4242", "WAYLAND_DISPLAY": "wayland-nobody"}),
+]
+
+
 def test_no_display_is_one_line_and_status_1(desktop):
-    env = session_env(desktop, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY")
-    done = subprocess.run([PROGRAM], env=env, cwd=desktop.folder, capture_output=True, text=True, timeout=20)
-    check(done.returncode == 1, f"status {done.returncode}, not 1: {done.stderr}")
-    lines = done.stderr.splitlines()
-    check(len(lines) == 1 and "DISPLAY" in lines[0] and "WAYLAND_DISPLAY" in lines[0],
-          f"one line that names both: {lines}")
-    check(done.stdout == "", f"nothing on stdout: {done.stdout!r}")
+    check(not os.path.exists("/tmp/.X11-unix/X4242"), "display :4242 is free")
+    for row, named in NO_DISPLAY_ROWS:
+        env = session_env(desktop, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", **named)
+        done = subprocess.run([PROGRAM], env=env, cwd=desktop.folder, capture_output=True, text=True, timeout=20)
+        check(done.returncode == 1, f"{row}: status {done.returncode}, not 1: {done.stderr}")
+        lines = done.stderr.splitlines()
+        check(len(lines) == 1 and "DISPLAY" in lines[0] and "WAYLAND_DISPLAY" in lines[0],
+              f"{row}: one line that names both: {lines}")
+        check(done.stdout == "", f"{row}: nothing on stdout: {done.stdout!r}")
 
 
 def test_through_xwayland_with_the_alert(desktop):

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // One of each window, made once, as the program makes them.
@@ -24,6 +26,18 @@ QWidget &window_named(const QString &name)
     if (name == u"OKK")
         return made<windows::OKK>();
     return made<windows::Display>();
+}
+
+// A window of its own, for tests of what happens at a first showing.
+std::unique_ptr<QWidget> fresh_window(const QString &name)
+{
+    if (name == u"Form1")
+        return std::make_unique<windows::Form1>();
+    if (name == u"Interfaccia")
+        return std::make_unique<windows::Interfaccia>();
+    if (name == u"OKK")
+        return std::make_unique<windows::OKK>();
+    return std::make_unique<windows::Display>();
 }
 
 QStringList tab_cycle(QWidget &window, bool backwards)
@@ -58,6 +72,8 @@ private slots:
     void enter_and_space_click_the_focused_button();
     void the_instruction_wraps_into_two_centred_lines();
     void the_interface_window_starts_in_the_system_colour();
+    void the_sizable_windows_get_their_icon_once_painted_data();
+    void the_sizable_windows_get_their_icon_once_painted();
 };
 
 void appearance_tests::initTestCase()
@@ -185,8 +201,6 @@ void appearance_tests::windows_have_their_frames()
     // system tests look at its type there) without being one to Qt.
     QCOMPARE(w.windowType(), Qt::Window);
     QCOMPARE(w.testAttribute(Qt::WA_QuitOnClose), window != u"Display");
-    // Only the sizable windows show the small icon in their title bar.
-    QCOMPARE(w.windowIcon().availableSizes().contains(QSize(16, 16)), sizable);
     if (background.isValid())
         QCOMPARE(w.palette().color(QPalette::Window), background);
 }
@@ -271,4 +285,34 @@ void appearance_tests::the_interface_window_starts_in_the_system_colour()
 }
 
 QTEST_MAIN(appearance_tests)
+void appearance_tests::the_sizable_windows_get_their_icon_once_painted_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("sizable");
+    QTest::newRow("Form1") << "Form1" << true;
+    QTest::newRow("Interfaccia") << "Interfaccia" << true;
+    QTest::newRow("OKK") << "OKK" << false;
+    QTest::newRow("Display") << "Display" << false;
+}
+
+// Only the sizable windows show the small icon in their title bar, and
+// they read it once they have been painted.
+void appearance_tests::the_sizable_windows_get_their_icon_once_painted()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, sizable);
+    const std::unique_ptr<QWidget> w = fresh_window(window);
+    const auto has_icon = [&w] { return w->windowIcon().availableSizes().contains(QSize(16, 16)); };
+    QVERIFY(!has_icon());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    if (sizable) {
+        QTRY_VERIFY(has_icon());
+        QVERIFY(w->windowIcon().availableSizes().contains(QSize(32, 32)));
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!has_icon());
+    }
+}
+
 #include "appearance_tests.moc"
