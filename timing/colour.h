@@ -1,5 +1,7 @@
 #pragma once
 
+// The colours the logic sets and the windows store.
+
 #include <QColor>
 #include <QPalette>
 #include <optional>

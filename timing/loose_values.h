@@ -1,5 +1,7 @@
 #pragma once
 
+// The loose numbers of the run state, from typed digits and into text.
+
 #include <QString>
 #include <QStringView>
 

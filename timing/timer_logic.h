@@ -1,5 +1,7 @@
 #pragma once
 
+// The timer's actions, from the start action to the end of the program.
+
 #include "platform_services.h"
 #include "run_state.h"
 #include "window_set.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The application title, the caption of every message box.
+
 #include <QString>
 
 // The caption of every message box of the program.

@@ -1,5 +1,7 @@
 #pragma once
 
+// The binding of the windows' events to the timer's actions.
+
 struct window_set;
 class elapsed_clock;
 class timer_logic;

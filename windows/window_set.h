@@ -1,5 +1,7 @@
 #pragma once
 
+// The four windows of the program, by name.
+
 #include "forms.h"
 #include "on_demand_window.h"
 

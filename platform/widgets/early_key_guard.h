@@ -1,5 +1,7 @@
 #pragma once
 
+// Keys held back from a window that has only just come up.
+
 #include "elapsed_clock.h"
 
 #include <QObject>

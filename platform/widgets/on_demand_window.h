@@ -1,5 +1,7 @@
 #pragma once
 
+// Windows that exist once, made on first use and made again after a close.
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The real windows, bindings and timer logic on fake platform services.
+
 #include "event_bindings.h"
 #include "fakes.h"
 #include "platform_services.h"
