@@ -1,7 +1,5 @@
 #pragma once
 
-// The application title, the caption of every message box.
-
 #include <QString>
 
 // The caption of every message box of the program.

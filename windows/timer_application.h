@@ -1,7 +1,5 @@
 #pragma once
 
-// The whole program on the real platform.
-
 #include "activation.h"
 #include "always_on_top.h"
 #include "boottime_clock.h"

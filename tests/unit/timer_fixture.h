@@ -11,7 +11,6 @@
 
 #include <QPushButton>
 
-// The real windows, bindings and timer logic on fake platform services.
 struct timer_fixture
 {
     timer_fixture()
