@@ -1,5 +1,7 @@
 #pragma once
 
+// The program on the real platform, its windows and its run state.
+
 #include "activation.h"
 #include "always_on_top.h"
 #include "boottime_clock.h"
