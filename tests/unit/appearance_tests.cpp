@@ -48,7 +48,6 @@ class appearance_tests : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void controls_have_their_stored_look_data();
     void controls_have_their_stored_look();
     void windows_have_their_frames_data();
@@ -59,11 +58,6 @@ private slots:
     void the_instruction_wraps_into_two_centred_lines();
     void the_interface_window_starts_in_the_system_colour();
 };
-
-void appearance_tests::initTestCase()
-{
-    windows::install_font_substitutes();
-}
 
 void appearance_tests::controls_have_their_stored_look_data()
 {
@@ -76,7 +70,6 @@ void appearance_tests::controls_have_their_stored_look_data()
     QTest::addColumn<QColor>("ink");     // invalid: the system's
     QTest::addColumn<QColor>("paper");   // invalid: the system's
 
-    const QString sans = QStringLiteral("MS Sans Serif");
     const QColor system;
     auto row = [](const char *w, const char *c) -> QTestData & {
         return QTest::addRow("%s.%s", w, c) << QString::fromLatin1(w) << QString::fromLatin1(c);
@@ -124,7 +117,7 @@ void appearance_tests::controls_have_their_stored_look()
     QVERIFY(font.bold());
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline());
-    // The named faces are not installed; their stand-in is.
+    // The windows name the installed face itself.
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
 
     const bool is_label = qobject_cast<QLabel *>(w);
