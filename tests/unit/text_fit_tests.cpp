@@ -120,13 +120,16 @@ void text_fit_tests::no_text_is_cut()
         env.insert("QT_SCALE_FACTOR_ROUNDING_POLICY", "Round");
     QTemporaryDir folder;
     if (!liberation) {
-        // The system's fonts, less Liberation Sans.
+        // The system's fonts, less Liberation Sans and Nimbus Sans, which
+        // fontconfig would put in its place with the same metrics.
         QFile config(folder.filePath("fonts.conf"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                      "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
-                     "<selectfont><rejectfont><pattern><patelt name=\"family\"><string>Liberation Sans</string>"
-                     "</patelt></pattern></rejectfont></selectfont></fontconfig>\n");
+                     "<selectfont><rejectfont>"
+                     "<pattern><patelt name=\"family\"><string>Liberation Sans</string></patelt></pattern>"
+                     "<pattern><patelt name=\"family\"><string>Nimbus Sans</string></patelt></pattern>"
+                     "</rejectfont></selectfont></fontconfig>\n");
         config.close();
         env.insert("FONTCONFIG_FILE", config.fileName());
     }
