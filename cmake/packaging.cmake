@@ -26,11 +26,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the program links into
 # Depends, the sound module's among them; Qt's X11 platform plugin comes
-# with those library packages, its Wayland platform plugin does not.
+# with those library packages, its Wayland platform plugin does not. The
+# windows name Liberation Sans for its metrics, which their texts fit.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program reaches Qt's xcb plugin through its platform interface, whose
 # layout holds within one Qt release only.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, qt6-base-abi (= ${Qt6_VERSION})")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-liberation, qt6-base-abi (= ${Qt6_VERSION})")
 
 # A version without a Debian revision makes a native package, whose changelog
 # is changelog.gz. Debian wants it compressed with -9 and without a timestamp.

@@ -13,10 +13,6 @@
 
 namespace windows {
 
-// Installed faces in place of the ones the windows name; call before the
-// first window is made.
-void install_font_substitutes();
-
 // The main window: the sequence text, "AVVIO", "FINE" and the status line.
 class Form1 : public QWidget, public Ui::Form1
 {

@@ -12,8 +12,7 @@ timer_application::timer_application()
       services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_},
       logic_(finestre_, services_, state_)
 {
-    windows::install_font_substitutes();
-    present_plain_windows_as_windows();
+    make_windows_accessible();
     bind_events(finestre_, logic_, clock_);
 }
 

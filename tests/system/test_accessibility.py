@@ -25,6 +25,10 @@ PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 MAIN = "Temporizztore programmabile per Vorlix"
 
+# The role each window is announced by: a screen reader reads a dialog with
+# its labels and an alert with its description.
+ROLES = {MAIN: "frame", "Interfaccia": "dialog", "OK": "alert"}
+
 # What each window shows a screen reader: (role, name) of every control.
 CONTROLS = {
     MAIN: {("text", "Sequenza dei tempi"), ("text", "Stato"), ("push button", "AVVIO"),
@@ -94,7 +98,7 @@ def test_names_and_the_announced_alert(desktop):
         # message when it becomes the active window.
         press(control(prompt, "push button", "No"))
         for message in ("Sono stati completati 0 minuti", "Tutti i cicli sono stati completati"):
-            wait_for(pumped(lambda: ("window:activate", "frame", "OK", message) in events), 10,
+            wait_for(pumped(lambda: ("window:activate", "alert", "OK", message) in events), 10,
                      f"the alert to be announced with {message!r}: {events}")
             check(any(e[0] == kinds[1] and e[2] == "OK" for e in events),
                   f"a new message of the alert is announced: {events}")
@@ -143,7 +147,7 @@ def controls(window):
 
 
 def check_controls(window, name):
-    check(window.get_role_name() == "frame", f"{name} is a window to a screen reader, not a {window.get_role_name()}")
+    check(window.get_role_name() == ROLES[name], f"{name} is a {ROLES[name]} to a screen reader, not a {window.get_role_name()}")
     found = {(c.get_role_name(), c.get_name()) for c in controls(window)}
     check(found == CONTROLS[name], f"the controls of {name}: {sorted(found)}")
 

@@ -62,7 +62,6 @@ class appearance_tests : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void controls_have_their_stored_look_data();
     void controls_have_their_stored_look();
     void windows_have_their_frames_data();
@@ -76,11 +75,6 @@ private slots:
     void the_sizable_windows_get_their_icon_once_painted();
 };
 
-void appearance_tests::initTestCase()
-{
-    windows::install_font_substitutes();
-}
-
 void appearance_tests::controls_have_their_stored_look_data()
 {
     QTest::addColumn<QString>("window");
@@ -92,7 +86,6 @@ void appearance_tests::controls_have_their_stored_look_data()
     QTest::addColumn<QColor>("ink");     // invalid: the system's
     QTest::addColumn<QColor>("paper");   // invalid: the system's
 
-    const QString sans = QStringLiteral("MS Sans Serif");
     const QColor system;
     auto row = [](const char *w, const char *c) -> QTestData & {
         return QTest::addRow("%s.%s", w, c) << QString::fromLatin1(w) << QString::fromLatin1(c);
@@ -140,7 +133,7 @@ void appearance_tests::controls_have_their_stored_look()
     QVERIFY(font.bold());
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline());
-    // The named faces are not installed; their stand-in is.
+    // The windows name the installed face itself.
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
 
     const bool is_label = qobject_cast<QLabel *>(w);

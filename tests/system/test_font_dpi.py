@@ -1,0 +1,59 @@
+"""The real timer on a desktop whose font DPI is 120 (Xft.dpi) and where Qt
+does not scale the windows (it rounds 1.25 to 1): the windows grow with
+their fonts, to 1.25 times their sizes at 96 dpi.
+
+Usage: test_font_dpi.py VORLIX_TIMER
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from desktop import TOOLS, check, end, geometry, managed, run_tests, tool, wait_for
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+NEEDED = TOOLS + ("xrdb", "xdotool")
+MAIN = "Temporizztore programmabile per Vorlix"
+
+# Client areas at 120 dpi: the Designer sizes times 1.25, rounded.
+SIZES = {MAIN: (663, 451), "Interfaccia": (315, 118), "OK": (481, 258)}
+
+
+def window(desktop, program, title):
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    for w in re.findall(r"0x[0-9a-f]+", listed):
+        if f"= {program.pid}" in tool(desktop, "xprop", "-id", w, "_NET_WM_PID") and managed(desktop, w) \
+                and f'"{title}"' in tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"):
+            return w
+    return None
+
+
+def key(desktop, *keys):
+    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
+
+
+def test_windows_grow_with_the_font_dpi(desktop):
+    subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 120\n", text=True, env=desktop.env, check=True)
+    env = dict(desktop.env, QT_SCALE_FACTOR_ROUNDING_POLICY="Round")
+    program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="program")
+    try:
+        main = wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
+        # "0,0" and "No": the prompt, then at once an alert.
+        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        key(desktop, "Tab")
+        tool(desktop, "xdotool", "type", "--delay", "20", "0,0")
+        key(desktop, "shift+Tab", "Return")
+        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        sizes = {MAIN: geometry(desktop, main)[2:], "Interfaccia": geometry(desktop, prompt)[2:]}
+        key(desktop, "Tab", "Return")
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+        sizes["OK"] = geometry(desktop, alert)[2:]
+        print("client areas at 120 dpi:", sizes, flush=True)
+        check(sizes == SIZES, f"the windows at 120 dpi: {sizes}, not {SIZES}")
+    finally:
+        end(program)
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests([test_windows_grow_with_the_font_dpi], NEEDED))
