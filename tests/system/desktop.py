@@ -80,7 +80,9 @@ class Desktop:
             self._compositor.start()
         else:
             start_x_server(self)
-            start_window_manager(self, self.window_manager)
+            # None: a bare X server, where nobody answers a window manager's requests.
+            if self.window_manager:
+                start_window_manager(self, self.window_manager)
         self._sound_server.start()
         # Recording from here to the end keeps the null sink rendering in
         # small blocks: idle, it renders two seconds at a time, and a stream
