@@ -12,7 +12,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system"))
-from desktop import RATE, Desktop, Probe  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from probe import Probe  # noqa: E402
+from sound_servers import RATE  # noqa: E402
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 FIRST = 100   # a sample louder than this is sound; the null sink gives zeros

@@ -10,7 +10,8 @@ import os
 import sys
 import warnings
 
-from desktop import SKIP, check, end, run_tests, wait_for
+from desktop import SKIP, run_tests
+from processes import check, end, wait_for
 
 try:
     import gi

@@ -11,7 +11,9 @@ import sys
 import time
 
 import screenshot
-from desktop import atoms, check, end, geometry, managed, run_tests, tool, wait_for
+from desktop import run_tests
+from processes import check, end, wait_for
+from window_tools import atoms, geometry, managed, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."

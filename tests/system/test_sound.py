@@ -17,7 +17,10 @@ import threading
 import time
 import wave
 
-from desktop import LOUD, QUIET, RATE, SINK, TOOLS, Probe, Recording, output, run_tests, wait_for
+from desktop import TOOLS, run_tests
+from probe import Probe
+from processes import output, wait_for
+from sound_servers import LOUD, QUIET, RATE, SINK, Recording
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 SERVER = sys.argv[2] if len(sys.argv) > 2 else "pulseaudio"

@@ -7,7 +7,10 @@ Usage: test_stacking.py PLATFORM_PROBE
 
 import sys
 
-from desktop import Probe, atoms, check, geometry, managed, run_tests, wait_for
+from desktop import run_tests
+from probe import Probe
+from processes import check, wait_for
+from window_tools import atoms, geometry, managed
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 ABOVE = "_NET_WM_STATE_ABOVE"

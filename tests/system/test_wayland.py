@@ -10,7 +10,9 @@ import re
 import subprocess
 import sys
 
-from desktop import check, end, managed, run_tests, tool, wait_for
+from desktop import run_tests
+from processes import check, end, wait_for
+from window_tools import managed, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")

@@ -12,7 +12,11 @@ import sys
 import time
 
 import screenshot
-from desktop import WAYLAND_COMPOSITORS, WINDOW_MANAGERS, check, end, run_tests, tool, wait_for
+from desktop import run_tests
+from processes import check, end, wait_for
+from wayland_compositors import WAYLAND_COMPOSITORS
+from window_tools import tool
+from x_server import WINDOW_MANAGERS
 from test_program import (MAIN, SCREEN, TOOLS, ask_with, atom_set, click_at, key, outer_rect, stacking,
                           start, type_sequence, window)
 

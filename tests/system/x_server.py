@@ -1,0 +1,61 @@
+"""The X server of a private desktop (Xvfb) and the window managers that run on it."""
+
+import os
+import select
+import time
+
+from processes import output, wait_for
+
+# The window managers the desktop can run: command line and environment.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    "xfwm4": (["xfwm4", "--compositor=off", "--sm-client-disable"], {}),
+    # A Qt program itself, so told to use the X server; without compositing,
+    # for which Xvfb has only software rendering.
+    "kwin_x11": (["kwin_x11", "--replace"], {"KWIN_COMPOSE": "N", "QT_QPA_PLATFORM": "xcb"}),
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
+}
+
+
+def start_x_server(desktop):
+    """Xvfb on a display of its choosing, which goes into the desktop's DISPLAY."""
+    ready_read, ready_write = os.pipe()
+    try:
+        desktop.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24",
+                       "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
+        os.close(ready_write)
+        ready_write = None
+        desktop.env["DISPLAY"] = ":" + _read_display(desktop, ready_read)
+    finally:
+        os.close(ready_read)
+        if ready_write is not None:
+            os.close(ready_write)
+    wait_for(lambda: output("xprop", "-root", env=desktop.env) is not None, 10, "Xvfb")
+
+
+def _read_display(desktop, fd):
+    text = b""
+    deadline = time.monotonic() + 10
+    while not text.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise TimeoutError("Xvfb did not report its display: " + desktop.log("xvfb"))
+        chunk = os.read(fd, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb ended: " + desktop.log("xvfb"))
+        text += chunk
+    return text.decode().strip()
+
+
+def start_window_manager(desktop, name):
+    """One of WINDOW_MANAGERS on the desktop's X server, once it takes windows on."""
+    argv, extra_env = WINDOW_MANAGERS[name]
+    desktop.spawn(argv, env=dict(desktop.env, **extra_env), log=name)
+    # A manager announces itself on the root window before it has set
+    # up everything; it publishes the windows it manages, or the active
+    # one, once it is ready to take windows on.
+    def root_has(prop):
+        return "window id" in (output("xprop", "-root", prop, env=desktop.env) or "")
+    wait_for(lambda: root_has("_NET_SUPPORTING_WM_CHECK"), 20, name)
+    wait_for(lambda: root_has("_NET_CLIENT_LIST") or root_has("_NET_ACTIVE_WINDOW"), 20,
+             name + " to take windows on")
