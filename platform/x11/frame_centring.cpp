@@ -13,9 +13,9 @@ namespace {
 
 // The last frame a window of ours was given: the best guess for the next
 // one before its own frame is known.
-QMargins &last_frame()
+std::optional<QMargins> &last_frame()
 {
-    static QMargins last;
+    static std::optional<QMargins> last;
     return last;
 }
 
@@ -58,20 +58,27 @@ private:
             centre(w, {});
             return false;
         }
-        if (const std::optional<QMargins> frame = frame_extents(c, id_)) {
-            last_frame() = *frame;
-            centre(w, *frame);
-            return false;
+        // The first window is built long enough for the manager's answer to
+        // have come by its showing; later ones are shown as they are made,
+        // and start from the frame the manager gave the one before.
+        if (!last_frame()) {
+            if (const std::optional<QMargins> frame = frame_extents(c, id_)) {
+                last_frame() = frame;
+                centre(w, *frame);
+                return false;
+            }
         }
-        centre(w, last_frame());
+        centre(w, last_frame().value_or(QMargins()));
         const xcb_atom_t extents = atom(c, x11_atom::net_frame_extents);
         watch_.emplace([this, &w, c, extents](const xcb_generic_event_t &e) {
-            if (!is_property_change(e, id_, extents))
+            if (placed_ || !is_property_change(e, id_, extents))
                 return;
             if (const std::optional<QMargins> own = frame_extents(c, id_)) {
-                if (*own != last_frame())
+                if (own != last_frame())
                     centre(w, *own);
-                last_frame() = *own;
+                last_frame() = own;
+                // Not from inside the watch's own call.
+                placed_ = true;
                 QMetaObject::invokeMethod(this, [this] { watch_.reset(); }, Qt::QueuedConnection);
             }
         });
@@ -80,6 +87,7 @@ private:
 
     xcb_window_t id_ = XCB_WINDOW_NONE;
     std::optional<x11_event_watch> watch_;
+    bool placed_ = false;
 };
 
 } // namespace

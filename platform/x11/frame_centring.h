@@ -7,8 +7,9 @@ class QWidget;
 // Centres the window's outer rectangle, frame and title bar included, on its
 // screen the first time it is shown. Makes the native window at once and asks
 // the window manager for the frame it will get, so the answer comes in while
-// the rest of the window is built; where it has not come by the showing, the
-// window is centred by the last frame the manager gave, and placed again
-// when its own frame is known. Nothing waits for the manager. Off X11 the
-// window is centred by its client area.
+// the rest of the window is built. The first window is centred by that
+// answer where it has come by its showing; later windows, shown as they are
+// made, by the frame the manager gave the one before; either is placed again
+// once its own frame is known, if it differs. Nothing waits for the manager.
+// Off X11 the window is centred by its client area.
 void centre_when_first_shown(QWidget &window);

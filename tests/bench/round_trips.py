@@ -106,7 +106,7 @@ def under_openbox():
                                 lambda: window(desktop, program, "OK"))
             first = user_time(desktop, alert)
             # "Prosegui": the second period of no minutes, and its alert.
-            alert = run.showing("OKK, a later alert", lambda: click_at(desktop, alert, *PROSEGUI),
+            alert = run.showing("OKK, the last period: its alert and the final one", lambda: click_at(desktop, alert, *PROSEGUI),
                                 lambda: (w := window(desktop, program, "OK")) and user_time(desktop, w) != first and w)
             click_at(desktop, alert, *PROSEGUI)
             wait_for(lambda: window(desktop, program, "OK") is None, 10, "the final alert to go")

@@ -3,8 +3,10 @@
 /* Every reply function of libxcb ends in a jump to xcb_wait_for_reply
  * through its PLT, so interposing that one function sees every reply read
  * by anybody. A wait is the program's own when the nearest caller outside
- * libxcb and this library lies in the executable (our code is linked into
- * it statically), Qt's when it lies in a Qt library. A wait whose reply has
+ * libxcb, this library and Qt's xcb plugin lies in the executable (our code
+ * is linked into it statically): the plugin's waits on our behalf, asked
+ * for through its native interface, are ours too, while those of its own
+ * work, reached through Qt's libraries, are Qt's. A wait whose reply has
  * already arrived costs no round trip and is not written.
  *
  * VORLIX_ROUND_TRIP_LOG names the file; each line is
@@ -68,8 +70,13 @@ __attribute__((constructor)) static void start(void)
     backtrace(frames, 1);
 }
 
+static int in_xcb_plugin(const Dl_info *info)
+{
+    return info->dli_fname && strstr(info->dli_fname, "libQt6XcbQpa.so");
+}
+
 /* Writes the line of one blocking wait, named by the nearest caller that is
- * neither libxcb nor this library. */
+ * neither libxcb, this library nor Qt's xcb plugin. */
 static void record(void)
 {
     struct timespec now;
@@ -80,7 +87,8 @@ static void record(void)
     const void *address = NULL;
     for (int i = 1; i < depth; ++i) {
         Dl_info info;
-        if (!dladdr(frames[i], &info) || info.dli_fbase == xcb_base || info.dli_fbase == own_base)
+        if (!dladdr(frames[i], &info) || info.dli_fbase == xcb_base || info.dli_fbase == own_base
+            || in_xcb_plugin(&info))
             continue;
         caller = info;
         address = frames[i];
