@@ -1,23 +1,16 @@
 #include "forms.h"
 
+#include "dpi_sizing.h"
 #include "frame_centring.h"
 #include "place_keeping.h"
+#include "text_fitting.h"
 #include "widget_operations.h"
 #include "window_accessibility.h"
 #include "window_type.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace windows {
@@ -71,116 +64,6 @@ private:
     }
 };
 
-
-// The Designer files hold sizes in pixels at 96 dpi, the fonts are in
-// points: the window and its controls grow with the logical DPI as the fonts
-// do, so that they keep their size in twips. Where Qt scales the windows
-// itself, its logical DPI is what is left after its own scaling. Before the
-// window's first showing, which centres it by its size.
-void follow_font_dpi(QWidget &window)
-{
-    const qreal factor = window.screen()->logicalDotsPerInch() / 96;
-    if (factor == 1)
-        return;
-    // By the edges, so that controls that meet still meet.
-    const auto scaled = [factor](const QRect &r) {
-        const QPoint first(qRound(r.left() * factor), qRound(r.top() * factor));
-        const QPoint past(qRound((r.left() + r.width()) * factor), qRound((r.top() + r.height()) * factor));
-        return QRect(first, past - QPoint(1, 1));
-    };
-    for (QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        control->setGeometry(scaled(control->geometry()));
-    window.resize(scaled(window.rect()).size());
-}
-
-// Where the text of a control is drawn.
-QRect text_room(QWidget &control)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        // QLineEdit's own margins inside the style's rectangle.
-        return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
-    }
-    if (auto *button = qobject_cast<QPushButton *>(&control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    }
-    return control.contentsRect();
-}
-
-bool text_fits(QWidget &control, const QFont &font)
-{
-    const QString text = control.property("text").toString();
-    const QFontMetrics metrics(font);
-    const QRect room = text_room(control);
-    if (auto *label = qobject_cast<QLabel *>(&control)) {
-        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        const QRect used = metrics.boundingRect(room, flags, text);
-        return used.width() <= room.width() && used.height() <= room.height();
-    }
-    return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
-}
-
-// Where the face a control names is missing, another one stands in with
-// other metrics: the control's text is made smaller until it fits, each
-// time the program changes the text or its font.
-class fit_text : public QObject
-{
-public:
-    explicit fit_text(QWidget &control)
-        : QObject(&control), control_(control), asked_(control.font().pointSizeF()), shown_(asked_)
-    {
-        control.installEventFilter(this);
-        if (auto *edit = qobject_cast<QLineEdit *>(&control))
-            connect(edit, &QLineEdit::textChanged, this, &fit_text::fit);
-        fit();
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange && !fitting_) {
-            // A size other than the one fitted is the program's new one;
-            // bold or underline keep the size it asked for.
-            if (control_.font().pointSizeF() != shown_)
-                asked_ = control_.font().pointSizeF();
-            fit();
-        }
-        return false;
-    }
-
-private:
-    void fit()
-    {
-        QFont font = control_.font();
-        font.setPointSizeF(asked_);
-        while (font.pointSizeF() > 1 && !text_fits(control_, font))
-            font.setPointSizeF(font.pointSizeF() - 0.25);
-        shown_ = font.pointSizeF();
-        if (shown_ == control_.font().pointSizeF())
-            return;
-        fitting_ = true;
-        control_.setFont(font);
-        fitting_ = false;
-    }
-
-    QWidget &control_;
-    qreal asked_;
-    qreal shown_;
-    bool fitting_ = false;
-};
-
-void fit_text_where_face_missing(QWidget &window)
-{
-    for (QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const bool has_text = qobject_cast<QLabel *>(control) || qobject_cast<QLineEdit *>(control)
-                              || qobject_cast<QPushButton *>(control);
-        if (has_text && QFontInfo(control->font()).family() != control->font().family())
-            new fit_text(*control);
-    }
-}
 
 } // namespace
 
