@@ -10,7 +10,9 @@ import re
 import subprocess
 import sys
 
-from desktop import TOOLS, check, end, geometry, managed, run_tests, tool, wait_for
+from desktop import TOOLS, run_tests
+from processes import check, end, wait_for
+from window_tools import geometry, managed, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 NEEDED = TOOLS + ("xrdb", "xdotool")

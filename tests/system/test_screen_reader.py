@@ -17,7 +17,9 @@ import termios
 import threading
 import time
 
-from desktop import SKIP, TOOLS, check, end, run_tests, tool, wait_for
+from desktop import SKIP, TOOLS, run_tests
+from processes import check, end, wait_for
+from window_tools import tool
 
 try:
     from gi.repository import Gio, GLib
