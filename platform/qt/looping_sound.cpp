@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -21,29 +22,30 @@ QStringList candidates(const QString &file_name)
     };
 }
 
-} // namespace
-
-looping_sound::~looping_sound()
+// Installed as in the build tree: lib/vorlix-timer/ beside bin/. Asked on
+// the window's thread, where Qt keeps the program's path.
+QByteArray module_path()
 {
-    // A load still under way must not outlive the library it loads into.
-    if (loading_.valid())
-        loading_.wait();
+    return QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/../lib/vorlix-timer/libvorlix-sound.so")));
 }
 
-looping_sound::entries looping_sound::load()
+} // namespace
+
+looping_sound::entries looping_sound::load(const QByteArray &path)
 {
-    // Installed as in the build tree: lib/vorlix-timer/ beside bin/.
-    module_.setFileName(QCoreApplication::applicationDirPath()
-                        + QStringLiteral("/../lib/vorlix-timer/libvorlix-sound.so"));
-    entries found{
-        reinterpret_cast<decltype(entries::play_first)>(module_.resolve(vorlix_sound_play_first_symbol)),
-        reinterpret_cast<decltype(entries::stop)>(module_.resolve(vorlix_sound_stop_symbol)),
-    };
+    // Never closed: its thread runs until the process ends.
+    entries found;
+    if (void *module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+        found.play_first = reinterpret_cast<decltype(entries::play_first)>(
+            dlsym(module, vorlix_sound_play_first_symbol));
+        found.stop = reinterpret_cast<decltype(entries::stop)>(dlsym(module, vorlix_sound_stop_symbol));
+    }
     if (!found.play_first || !found.stop) {
         // Otherwise nothing would ever tell why the alarms are silent.
-        const QByteArray line = "vorlix-timer: modulo audio non caricato, gli allarmi saranno muti: "
-                                + module_.errorString().toLocal8Bit().replace('\n', ' ') + '\n';
-        std::fputs(line.constData(), stderr);
+        const char *why = dlerror();
+        std::fprintf(stderr, "vorlix-timer: modulo audio non caricato, gli allarmi saranno muti: %s\n",
+                     why ? why : path.constData());
         return {};
     }
     return found;
@@ -54,7 +56,7 @@ void looping_sound::prepare()
     if (tried_ || loading_.valid())
         return;
     try {
-        loading_ = std::async(std::launch::async, [this] { return load(); });
+        loading_ = std::async(std::launch::async, &looping_sound::load, module_path());
     } catch (const std::exception &) {
         // No thread to be had: the first play opens the module itself.
     }
@@ -64,7 +66,7 @@ bool looping_sound::open_module()
 {
     if (!tried_) {
         tried_ = true;
-        module_entries_ = loading_.valid() ? loading_.get() : load();
+        module_entries_ = loading_.valid() ? loading_.get() : load(module_path());
     }
     return module_entries_.play_first != nullptr;
 }

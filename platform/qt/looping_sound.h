@@ -4,7 +4,7 @@
 
 #include "sound_service.h"
 
-#include <QLibrary>
+#include <QByteArray>
 
 #include <future>
 
@@ -17,8 +17,6 @@
 class looping_sound final : public sound_service
 {
 public:
-    ~looping_sound() override;
-
     void prepare() override;
     void play_looping(const QString &file_name) override;
     void stop() override;
@@ -30,10 +28,10 @@ private:
         void (*stop)() = nullptr;
     };
 
-    entries load();
+    static entries load(const QByteArray &path);
     bool open_module();
 
-    QLibrary module_;
+    // Waited for, if still under way, when the service goes.
     std::future<entries> loading_;
     bool tried_ = false;
     entries module_entries_;
