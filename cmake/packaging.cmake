@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in the build tree, after building.
 # It holds what `cmake --install` puts under /usr, stripped, plus the
-# copyright file and the changelog that every Debian package carries.
+# copyright file and the changelog that every Debian package carries, and
+# the manual page.
 
 set(CPACK_PACKAGE_NAME vorlix-timer)
 set(CPACK_PACKAGE_VENDOR "Vorlix Timer developers")
@@ -52,5 +53,20 @@ if(VORLIX_GZIP)
     install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${debian_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page, compressed in the same way, as Debian wants manual pages.
+set(manual_page ${PROJECT_SOURCE_DIR}/docs/vorlix-timer.1)
+if(VORLIX_GZIP)
+    set(manual_page_gz ${CMAKE_BINARY_DIR}/man/vorlix-timer.1.gz)
+    add_custom_command(OUTPUT ${manual_page_gz}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${manual_page} ${CMAKE_BINARY_DIR}/man/vorlix-timer.1
+                       COMMAND ${VORLIX_GZIP} -9 -n -f ${CMAKE_BINARY_DIR}/man/vorlix-timer.1
+                       DEPENDS ${manual_page}
+                       VERBATIM)
+    add_custom_target(vorlix_manual_page ALL DEPENDS ${manual_page_gz})
+    install(FILES ${manual_page_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 include(CPack)

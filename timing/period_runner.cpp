@@ -18,6 +18,7 @@ bool is_accepted(QChar c)
 
 void timer_logic::avvio_timer()
 {
+    services_.sound.prepare();
     state_.ultimo_periodo = 0;
     state_.numero_periodo = 1;
     finestre_.Form1->Text2->clear();

@@ -5,52 +5,91 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-QString looping_sound::find(const QString &file_name)
+#include <cstdio>
+#include <dlfcn.h>
+#include <vector>
+
+namespace {
+
+QStringList candidates(const QString &file_name)
 {
     const QString program_dir = QCoreApplication::applicationDirPath();
-    const QString candidates[] = {
-        QDir::current().filePath(file_name),
+    return {
+        QDir::current().absoluteFilePath(file_name),
         QDir(program_dir).filePath(file_name),
         QDir(program_dir).filePath(QStringLiteral("../share/vorlix-timer/") + file_name),
     };
-    for (const QString &path : candidates) {
-        if (QFileInfo(path).isFile())
-            return QFileInfo(path).canonicalFilePath();
+}
+
+// Installed as in the build tree: lib/vorlix-timer/ beside bin/. Asked on
+// the window's thread, where Qt keeps the program's path.
+QByteArray module_path()
+{
+    return QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/../lib/vorlix-timer/libvorlix-sound.so")));
+}
+
+} // namespace
+
+looping_sound::entries looping_sound::load(const QByteArray &path)
+{
+    // Never closed: its thread runs until the process ends.
+    entries found;
+    if (void *module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+        found.play_first = reinterpret_cast<decltype(entries::play_first)>(
+            dlsym(module, vorlix_sound_play_first_symbol));
+        found.stop = reinterpret_cast<decltype(entries::stop)>(dlsym(module, vorlix_sound_stop_symbol));
     }
-    return {};
+    if (!found.play_first || !found.stop) {
+        // Otherwise nothing would ever tell why the alarms are silent.
+        const char *why = dlerror();
+        std::fprintf(stderr, "vorlix-timer: modulo audio non caricato, gli allarmi saranno muti: %s\n",
+                     why ? why : path.constData());
+        return {};
+    }
+    return found;
+}
+
+void looping_sound::prepare()
+{
+    if (tried_ || loading_.valid())
+        return;
+    try {
+        loading_ = std::async(std::launch::async, &looping_sound::load, module_path());
+    } catch (const std::exception &) {
+        // No thread to be had: the first play opens the module itself.
+    }
 }
 
 bool looping_sound::open_module()
 {
     if (!tried_) {
         tried_ = true;
-        // Installed as in the build tree: lib/vorlix-timer/ beside bin/.
-        module_.setFileName(QCoreApplication::applicationDirPath()
-                            + QStringLiteral("/../lib/vorlix-timer/libvorlix-sound.so"));
-        play_ = reinterpret_cast<decltype(play_)>(module_.resolve(vorlix_sound_play_symbol));
-        stop_ = reinterpret_cast<decltype(stop_)>(module_.resolve(vorlix_sound_stop_symbol));
-        if (!play_ || !stop_)
-            play_ = nullptr;
+        module_entries_ = loading_.valid() ? loading_.get() : load(module_path());
     }
-    return play_ != nullptr;
+    return module_entries_.play_first != nullptr;
 }
 
 void looping_sound::play_looping(const QString &file_name)
 {
-    const QString path = find(file_name);
-    if (path.isEmpty()) {
-        stop();
+    if (!open_module())
         return;
-    }
-    if (open_module())
-        play_(QFile::encodeName(path).constData());
+    // Which of them holds a sound is for the module to find out, on its
+    // own thread: the window's never reads a file.
+    std::vector<QByteArray> paths;
+    for (const QString &path : candidates(file_name))
+        paths.push_back(QFile::encodeName(path));
+    std::vector<const char *> list;
+    for (const QByteArray &path : paths)
+        list.push_back(path.constData());
+    list.push_back(nullptr);
+    module_entries_.play_first(list.data());
 }
 
 void looping_sound::stop()
 {
     // Nothing can play before the module is open.
-    if (play_)
-        stop_();
+    if (tried_ && module_entries_.stop)
+        module_entries_.stop();
 }

@@ -4,25 +4,35 @@
 
 #include "sound_service.h"
 
-#include <QLibrary>
+#include <QByteArray>
 
-// Opens the sound module at the first play; without the module it is
-// silent. The name is looked up in the working directory, then beside the
-// executable, then in the installed data folder ../share/vorlix-timer/ next
-// to the executable's folder.
+#include <future>
+
+// Opens the sound module when a run starts, on a thread of its own (the
+// dynamic loader takes milliseconds), or else at the first play; without
+// the module it is silent, and says so once on stderr. The name is looked
+// up in the working directory, then beside the executable, then in the
+// installed data folder ../share/vorlix-timer/ next to the executable's
+// folder; the module plays the first of these that it can decode.
 class looping_sound final : public sound_service
 {
 public:
+    void prepare() override;
     void play_looping(const QString &file_name) override;
     void stop() override;
 
-    static QString find(const QString &file_name);
-
 private:
+    struct entries
+    {
+        void (*play_first)(const char *const *paths) = nullptr;
+        void (*stop)() = nullptr;
+    };
+
+    static entries load(const QByteArray &path);
     bool open_module();
 
-    QLibrary module_;
+    // Waited for, if still under way, when the service goes.
+    std::future<entries> loading_;
     bool tried_ = false;
-    void (*play_)(const char *path) = nullptr;
-    void (*stop_)() = nullptr;
+    entries module_entries_;
 };

@@ -1,18 +1,21 @@
 // The sound module: one thread, a libpulse threaded main loop, owns every
 // call into libpulse. The program's thread only leaves a request in a slot
 // and wakes the loop through an eventfd, so a play or a stop never waits on
-// the sound server, whether it is absent, hung or restarting.
+// the sound server, whether it is absent, hung or restarting. The file is
+// read as it plays, a block at a time, so neither its length nor a failure
+// of memory or of the file can hold up or end the program: at worst that
+// alarm is silent.
 
 #include "sound_file.h"
 #include "sound_module.h"
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
-#include <optional>
+#include <new>
 #include <string>
+#include <vector>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -27,33 +30,62 @@ constexpr pa_usec_t retry_delay = 500 * PA_USEC_PER_MSEC;
 // alarm starts soon after the request and stops at once.
 constexpr pa_usec_t buffered = 20 * PA_USEC_PER_MSEC;
 
-// What the program last asked for: a file to loop, or silence (empty path).
+// What the program last asked for: the files to try in turn, or silence.
 struct request
 {
-    std::string path;
+    std::vector<std::string> paths;
 };
+
+// A stop is this one request, never allocated, so that even without memory
+// the program can end a sound.
+request stopping;
 
 class sound_thread
 {
 public:
-    sound_thread()
-        : loop_(pa_threaded_mainloop_new()), api_(pa_threaded_mainloop_get_api(loop_)),
-          wakeup_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    // The thread, running; nothing when memory, a descriptor or a thread
+    // cannot be had.
+    static sound_thread *start()
     {
-        wakeup_event_ = api_->io_new(api_, wakeup_, PA_IO_EVENT_INPUT, &sound_thread::on_wakeup, this);
-        pa_threaded_mainloop_set_name(loop_, "vorlix-sound");
-        pa_threaded_mainloop_start(loop_);
+        pa_threaded_mainloop *const loop = pa_threaded_mainloop_new();
+        if (!loop)
+            return nullptr;
+        const int wakeup = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        auto *thread = wakeup < 0 ? nullptr : new (std::nothrow) sound_thread(loop, wakeup);
+        if (thread && thread->wakeup_event_ && pa_threaded_mainloop_start(loop) == 0)
+            return thread;
+        if (thread)
+            thread->api_->io_free(thread->wakeup_event_);
+        delete thread;
+        if (wakeup >= 0)
+            close(wakeup);
+        pa_threaded_mainloop_free(loop);
+        return nullptr;
     }
 
-    // Called by the program's thread only.
-    void post(std::string path)
+    // Called by the program's thread only; `asked` is a new request or
+    // &stopping.
+    void post(request *asked)
     {
-        delete pending_.exchange(new request{std::move(path)});
+        discard(pending_.exchange(asked));
         const eventfd_t one = 1;
         (void)!write(wakeup_, &one, sizeof one);
     }
 
 private:
+    sound_thread(pa_threaded_mainloop *loop, int wakeup)
+        : loop_(loop), api_(pa_threaded_mainloop_get_api(loop)), wakeup_(wakeup)
+    {
+        wakeup_event_ = api_->io_new(api_, wakeup_, PA_IO_EVENT_INPUT, &sound_thread::on_wakeup, this);
+        pa_threaded_mainloop_set_name(loop_, "vorlix-sound");
+    }
+
+    static void discard(request *asked)
+    {
+        if (asked != &stopping)
+            delete asked;
+    }
+
     static void on_wakeup(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self)
     {
         eventfd_t count;
@@ -63,16 +95,37 @@ private:
 
     void take_request()
     {
-        const std::unique_ptr<request> asked(pending_.exchange(nullptr));
+        request *const asked = pending_.exchange(nullptr);
         if (!asked)
             return;
         // Whatever played ends here, with nothing of it left at the server.
         drop_stream();
         sound_.reset();
-        if (!asked->path.empty())
-            sound_ = decode_sound_file(asked->path);
-        position_ = 0;
+        try {
+            for (const std::string &path : asked->paths) {
+                // One that exists but cannot be played gives way to the next.
+                sound_ = sound_stream::open(path);
+                if (sound_ && playable(*sound_))
+                    break;
+                sound_.reset();
+            }
+        } catch (...) {
+            // Out of memory: this alarm is silent, the next one tries again.
+            sound_.reset();
+        }
+        discard(asked);
         settle();
+    }
+
+    static pa_sample_spec sample_format(const sound_stream &sound)
+    {
+        return {PA_SAMPLE_FLOAT32NE, uint32_t(sound.rate()), uint8_t(sound.channels())};
+    }
+
+    static bool playable(const sound_stream &sound)
+    {
+        const pa_sample_spec format = sample_format(sound);
+        return sound.channels() <= PA_CHANNELS_MAX && pa_sample_spec_valid(&format);
     }
 
     // Moves one step towards what is wanted: while a sound should ring, a
@@ -81,6 +134,7 @@ private:
     void settle()
     {
         if (!sound_) {
+            drop_stream();
             cancel_timer();
             return;
         }
@@ -141,16 +195,11 @@ private:
 
     void open_stream()
     {
-        pa_sample_spec sample_format{PA_SAMPLE_FLOAT32NE, uint32_t(sound_->rate), uint8_t(sound_->channels)};
-        pa_channel_map map;
-        if (sound_->channels > PA_CHANNELS_MAX || !pa_sample_spec_valid(&sample_format)) {
-            sound_.reset();
-            settle();
-            return;
-        }
+        const pa_sample_spec format = sample_format(*sound_);
         // The file's own channel order, as WAV files define it.
-        pa_channel_map_init_extend(&map, sample_format.channels, PA_CHANNEL_MAP_WAVEEX);
-        stream_ = pa_stream_new(context_, "Allarme", &sample_format, &map);
+        pa_channel_map map;
+        pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
+        stream_ = pa_stream_new(context_, "Allarme", &format, &map);
         if (!stream_) {
             arm_timer(retry_delay);
             return;
@@ -158,7 +207,7 @@ private:
         stream_played_ = false;
         pa_stream_set_state_callback(stream_, &sound_thread::on_stream_state, this);
         pa_stream_set_write_callback(stream_, &sound_thread::on_writable, this);
-        const uint32_t length = uint32_t(pa_usec_to_bytes(buffered, &sample_format));
+        const uint32_t length = uint32_t(pa_usec_to_bytes(buffered, &format));
         pa_buffer_attr attr{uint32_t(-1), length, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
         arm_timer(answer_timeout);
         // No device: the stream goes to the default output, and wherever the
@@ -200,21 +249,26 @@ private:
     static void on_writable(pa_stream *stream, size_t bytes, void *userdata)
     {
         auto *self = static_cast<sound_thread *>(userdata);
-        const std::vector<float> &samples = self->sound_->samples;
-        const std::size_t frame = sizeof(float) * std::size_t(self->sound_->channels);
+        if (!self->sound_)
+            return;
+        const std::size_t frame = sizeof(float) * std::size_t(self->sound_->channels());
         while (bytes >= frame) {
+            // Decoded straight into the server's buffer: no copy of the
+            // sound is kept but what the server holds.
             void *data = nullptr;
             std::size_t size = bytes;
             if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
                 return;
             size -= size % frame;
-            auto *out = static_cast<float *>(data);
-            for (std::size_t left = size / sizeof(float); left > 0;) {
-                const std::size_t piece = std::min(left, samples.size() - self->position_);
-                std::copy_n(samples.data() + self->position_, piece, out);
-                out += piece;
-                left -= piece;
-                self->position_ = (self->position_ + piece) % samples.size();
+            if (size == 0 || !self->sound_->read_looping(static_cast<float *>(data), sf_count_t(size / frame))) {
+                pa_stream_cancel_write(stream);
+                if (size == 0)
+                    return;
+                // The file is gone or changed: the sound ends, outside
+                // this callback of the stream it ends.
+                self->sound_.reset();
+                self->arm_timer(0);
+                return;
             }
             if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
@@ -290,33 +344,47 @@ private:
     std::atomic<request *> pending_{nullptr};
 
     // Touched on the sound thread only.
-    std::optional<decoded_sound> sound_;
-    std::size_t position_ = 0;
+    std::unique_ptr<sound_stream> sound_;
     pa_context *context_ = nullptr;
     pa_stream *stream_ = nullptr;
     bool stream_played_ = false;
     pa_time_event *timer_ = nullptr;
 };
 
-sound_thread &the_thread()
+sound_thread *the_thread()
 {
     // Started at the first request and never ended: it runs until the
-    // process goes, and ending it at exit could only delay the exit.
-    static sound_thread *const thread = new sound_thread;
-    return *thread;
+    // process goes, and ending it at exit could only delay the exit. One
+    // that could not start is tried again at the next request.
+    static sound_thread *thread = nullptr;
+    if (!thread)
+        thread = sound_thread::start();
+    return thread;
 }
 
 } // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) void vorlix_sound_play(const char *path)
+__attribute__((visibility("default"))) void vorlix_sound_play_first(const char *const *paths)
 {
-    the_thread().post(path);
+    sound_thread *const thread = the_thread();
+    if (!thread)
+        return;
+    try {
+        auto asked = std::make_unique<request>();
+        for (; *paths; ++paths)
+            asked->paths.emplace_back(*paths);
+        thread->post(asked.release());
+    } catch (...) {
+        // No memory for the request: at least what played ends.
+        thread->post(&stopping);
+    }
 }
 
 __attribute__((visibility("default"))) void vorlix_sound_stop()
 {
-    the_thread().post({});
+    if (sound_thread *const thread = the_thread())
+        thread->post(&stopping);
 }
 }

@@ -26,6 +26,7 @@ namespace {
 class silent_sound final : public sound_service
 {
 public:
+    void prepare() override {}
     void play_looping(const QString &) override {}
     void stop() override {}
 };

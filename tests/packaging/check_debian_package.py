@@ -3,14 +3,17 @@
     check_debian_package.py CPACK CPACK_CONFIG
 
 Checks that the package holds the program, its alarm, the menu entry, the
-AppStream data and the icons, that dpkg-shlibdeps turned the linked libraries
-into dependencies and Qt's Wayland platform plugin is one too, that the
-unpacked tree passes AppStream's validate-tree and that lintian reports no
-error. Lintian's warnings are printed, not failed.
+AppStream data, the icons and the manual page, that dpkg-shlibdeps turned the
+linked libraries into dependencies and Qt's Wayland platform plugin is one
+too, that the unpacked tree passes AppStream's validate-tree, that man and
+groff render the manual page without a warning and that lintian reports no
+error and nothing about manual pages. Lintian's other warnings are printed,
+not failed.
 Exits 77 (skipped) when a Debian tool it needs is not installed.
 """
 
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -19,7 +22,8 @@ import tempfile
 
 from checks import SKIP, Checks
 TOOLS = {"dpkg-deb": "dpkg", "dpkg-shlibdeps": "dpkg-dev", "lintian": "lintian",
-         "appstreamcli": "appstream"}
+         "appstreamcli": "appstream", "man": "man-db", "groff": "groff-base"}
+MANUAL_PAGE = "usr/share/man/man1/vorlix-timer.1.gz"
 
 CONTENTS = [
     "usr/bin/vorlix-timer",
@@ -32,11 +36,32 @@ CONTENTS = [
     "usr/share/icons/hicolor/scalable/apps/vorlix-timer.svg",
     "usr/share/doc/vorlix-timer/copyright",
     "usr/share/doc/vorlix-timer/changelog.gz",
+    MANUAL_PAGE,
 ]
 
 
 def run(*argv, check=True):
     return subprocess.run(argv, capture_output=True, text=True, check=check)
+
+
+def check_manual_page(check, page):
+    """The manual page, as installed, rendered by man and checked by groff
+    with every warning on: not one warning, and the sections it must have."""
+    if not os.path.exists(page):
+        return
+    shown = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                           env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+    check(shown.returncode == 0 and not shown.stderr, f"man --warnings -l: {shown.returncode} {shown.stderr}")
+    with gzip.open(page, "rt", encoding="utf-8") as f:
+        source = f.read()
+    checked = subprocess.run(["groff", "-ww", "-z", "-man"], input=source, capture_output=True, text=True)
+    check(checked.returncode == 0 and not checked.stderr, f"groff -ww -z -man: {checked.stderr}")
+    text = shown.stdout
+    for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"):
+        check(f"\n{heading}\n" in text, f"the manual page has no {heading} section")
+    for words in ("AVVIO", "FINE", "Vuoi usare l'interfaccia?", "Sì", "Prosegui", "Esci",
+                  "Tutti i cicli sono stati completati", "Allarme4.wav", "PipeWire", "Xwayland"):
+        check(words in " ".join(text.split()), f"the manual page does not say {words!r}")
 
 
 def main():
@@ -82,12 +107,16 @@ def main():
         valid = run("appstreamcli", "validate-tree", "--no-net", "--strict", tree, check=False)
         check(valid.returncode == 0, "appstreamcli validate-tree:\n" + valid.stdout + valid.stderr)
 
+        check_manual_page(check, os.path.join(tree, MANUAL_PAGE))
+
         # Lintian refuses nothing as root but says so on stderr; its tags go to stdout.
         linted = run("lintian", "--tag-display-limit", "0", "--fail-on", "error", deb, check=False)
         tags = linted.stdout.splitlines()
         for tag in tags:
             print("lintian:", tag)
         errors = [tag for tag in tags if tag.startswith("E: ")]
+        about_manual = [tag for tag in tags if "manual-page" in tag or "manpage" in tag or "groff" in tag]
+        check(not about_manual, f"lintian on the manual page: {about_manual}")
         check(linted.returncode == 0 and not errors,
               f"lintian exited {linted.returncode} with {len(errors)} errors\n{linted.stderr}")
     return check.status

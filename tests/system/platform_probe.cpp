@@ -2,8 +2,10 @@
 // line on stdin, acts on it inside the running event loop and answers "ok"
 // once it is done, so the test knows when to look at the sound or the window.
 //
+//   prepare     open the sound module, as a run's start does
 //   play NAME   loop a sound          stop        end it
-//   took        print how long the last play or stop took, in microseconds
+//   took        print how long the last prepare, play or stop took, in
+//               microseconds
 //   show, hide  the test window       top 1|0     always on top or not
 //   winid       print the window's X id          quit
 
@@ -53,7 +55,9 @@ int main(int argc, char *argv[])
         const std::size_t space = line.find(' ');
         const std::string command = line.substr(0, space);
         const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
-        if (command == "play") {
+        if (command == "prepare") {
+            timed([&] { sound.prepare(); });
+        } else if (command == "play") {
             timed([&] { sound.play_looping(QString::fromStdString(argument)); });
         } else if (command == "stop") {
             timed([&] { sound.stop(); });

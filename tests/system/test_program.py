@@ -7,6 +7,7 @@ Usage: test_program.py VORLIX_TIMER SCREENSHOT_FOLDER
 import os
 import re
 import socket
+import subprocess
 import sys
 import time
 
@@ -17,15 +18,17 @@ from window_tools import atoms, geometry, managed, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
-TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd")
+TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd",
+         "sox", "prlimit")
+ALARM_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Allarme4.wav")
 SCREEN = (1280, 1024)
 
 MAIN = "Temporizztore programmabile per Vorlix"
 
 
-def start(desktop, **extra_env):
+def start(desktop, wrapper=(), **extra_env):
     env = dict(desktop.env, **extra_env)
-    program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="program")
+    program = desktop.spawn([*wrapper, PROGRAM], env=env, cwd=desktop.folder, log="program")
     wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
     return program
 
@@ -229,6 +232,61 @@ def test_a_hung_sound_server(desktop):
         listener.close()
 
 
+def vm_peak(program):
+    with open(f"/proc/{program.pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmPeak:")) * 1024
+
+
+def test_a_long_alarm_under_a_memory_limit(desktop):
+    # The program's address space held a little above what it needs once
+    # its own one-second alarm has rung; then thirty minutes of 48 kHz
+    # stereo as the alarm in the working folder. It needs no more: held in
+    # memory, the file alone would need 690 MB more.
+    def ring(program, answer):
+        """A run of one period without the interface, its alarm heard or
+        not for three seconds, and the alert answered; whether it rang."""
+        ask_with(desktop, program, window(desktop, program, MAIN), "0")
+        key(desktop, "Tab", "Return")   # "No"
+        began = desktop.recording.seconds_at(time.monotonic())
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+        desktop.recording.wait_until(began + 3)
+        rang = desktop.recording.sound(began).first_sound() is not None
+        check(program.poll() is None, "the program ended while its alarm should ring")
+        click_at(desktop, alert, *answer)
+        return rang
+
+    program = start(desktop)
+    try:
+        check(ring(program, (32 + 68, 104 + 28)), "the installed alarm did not ring")   # "Prosegui"
+        wait_for(lambda: window(desktop, program, "OK") is None, 10, "the alert to go")
+        need = vm_peak(program)
+    finally:
+        end(program)
+
+    one = desktop.path("one-second.wav")
+    alarm = desktop.path("Allarme4.wav")
+    for argv in (["-D", ALARM_FILE, "-r", "48000", "-c", "2", "-b", "16", one], [one, alarm, "repeat", "1799"]):
+        made = subprocess.run(["sox", *argv], capture_output=True, text=True)
+        check(made.returncode == 0, f"sox: {made.stderr}")
+    log = desktop.path("logs", "program")
+    told = os.path.getsize(log)
+    limit = need + 32 * 1024 * 1024
+    program = start(desktop, ["prlimit", f"--as={limit}", "--"])
+    try:
+        rang = ring(program, (216 + 68, 104 + 28))   # "Esci"
+        print(f"  address space held to {limit >> 20} MiB (the program's peak {need >> 20} MiB): "
+              f"the 30-minute alarm {'rang' if rang else 'was silent'}")
+        check(program.wait(10) == 0, "Esci ends the program with status 0")
+        with open(log, errors="replace") as f:
+            said = f.read()[told:]
+        check("terminate" not in said and "bad_alloc" not in said, f"on stderr: {said}")
+        check(rang, "the 30-minute alarm did not ring where the one-second one does")
+    finally:
+        end(program)
+        os.remove(alarm)
+        os.remove(one)
+
+
 def test_the_windows_scale_with_the_screen(desktop):
     program = start(desktop, QT_SCALE_FACTOR="2")
     try:
@@ -242,4 +300,5 @@ def test_the_windows_scale_with_the_screen(desktop):
 if __name__ == "__main__":
     os.makedirs(SHOTS, exist_ok=True)
     sys.exit(run_tests([test_start_up_and_the_windows, test_a_run_without_the_interface,
-                        test_a_hung_sound_server, test_the_windows_scale_with_the_screen], TOOLS))
+                        test_a_hung_sound_server, test_a_long_alarm_under_a_memory_limit,
+                        test_the_windows_scale_with_the_screen], TOOLS))

@@ -2,7 +2,10 @@
 pulse server: the alarm loops from its first sample until stopped, stops at
 once, follows the default output, comes back when its output or the server
 goes, plays every kind of WAV file, and a missing file, an undecodable one,
-a missing server or a hung one cost nothing but silence.
+a missing server or a hung one cost nothing but silence. Files of any length
+start as soon and take no more memory than the alarm; a broken file in the
+working folder gives way to the installed alarm, one that changes while it
+rings ends its sound; a missing sound module is reported once.
 
 Usage: test_sound.py PLATFORM_PROBE pulseaudio|pipewire
 """
@@ -10,6 +13,8 @@ Usage: test_sound.py PLATFORM_PROBE pulseaudio|pipewire
 import array
 import math
 import os
+import shlex
+import shutil
 import socket
 import subprocess
 import sys
@@ -122,23 +127,15 @@ def alarm_opening():
 MARGIN = 0.08
 
 
-def check_opening(recording, asked, what):
-    """The first sound after the stop before `asked` is the alarm's first
-    50 ms, sample for sample, with silence before it: nothing left of an
-    earlier alarm."""
-    opening, beep = alarm_opening()
-    asked -= MARGIN
-    onset = recording.wait_for_sound(after=asked)
-    recording.wait_until(onset + 0.1)
-    sound = recording.sound(asked, onset + 0.1)
-    # The onset detector looks at 5 ms windows and the file fades in over
-    # 10 ms: find the exact start before it, where the capture follows the
-    # file best, whatever the level the server mixes it at.
-    near = int((onset - asked) * RATE) - beep
+def find_opening(samples, first, last):
+    """Where from sample `first` to `last` the alarm's first 50 ms begin in
+    the samples, as the place where they follow the file best whatever the
+    level the server mixes it at; and how far they differ there (0 to 1)."""
+    opening, _ = alarm_opening()
     energy = sum(b * b for b in opening)
     best, lag = 1.0, None
-    for start in range(max(0, near - 700), near + 200):
-        piece = sound.samples[start:start + len(opening)]
+    for start in range(max(0, first), last):
+        piece = samples[start:start + len(opening)]
         if len(piece) < len(opening):
             break
         dot = sum(a * b for a, b in zip(piece, opening))
@@ -146,6 +143,22 @@ def check_opening(recording, asked, what):
         left = 1 - dot * dot / (power * energy) if power else 1.0
         if left < best:
             best, lag = left, start
+    return best, lag
+
+
+def check_opening(recording, asked, what):
+    """The first sound after the stop before `asked` is the alarm's first
+    50 ms, sample for sample, with silence before it: nothing left of an
+    earlier alarm. Returns the place of its first sample."""
+    _, beep = alarm_opening()
+    asked -= MARGIN
+    onset = recording.wait_for_sound(after=asked)
+    recording.wait_until(onset + 0.1)
+    sound = recording.sound(asked, onset + 0.1)
+    # The onset detector looks at 5 ms windows and the file fades in over
+    # 10 ms: find the exact start before it.
+    near = int((onset - asked) * RATE) - beep
+    best, lag = find_opening(sound.samples, near - 700, near + 200)
     check(lag is not None and best < 0.02,
           f"{what}: the first sound is not the alarm's first 50 ms (differs by {best:.3f})")
     before = sound.rms(0, lag / RATE)
@@ -515,12 +528,286 @@ def test_hung_server(desktop):
             check(probe.quit() == 0, "the probe failed on quit")
 
 
+# The alarm at 48 kHz stereo, 16-bit, once and repeated to ten and thirty
+# minutes (115 and 345 MB): files of any length start at once and ring in
+# the memory of the shortest.
+LENGTHS = [("1 s", 1), ("10 min", 600), ("30 min", 1800)]
+FIRST_SOUND = 0.060
+MEMORY_GROWTH_KIB = 8 * 1024
+
+
+def memory(probe):
+    """The probe's resident memory and its peak so far, in KiB."""
+    with open(f"/proc/{probe.process.pid}/status") as f:
+        fields = dict(line.split(":", 1) for line in f if ":" in line)
+    return {key: int(fields[key].split()[0]) for key in ("VmRSS", "VmHWM")}
+
+
+def made_by_sox(*argv):
+    made = subprocess.run(["sox", *argv], capture_output=True, text=True)
+    check(made.returncode == 0, f"sox {' '.join(argv)}: {made.stderr}")
+
+
+def heard(recording, after):
+    """Waits for the first sound after `after` seconds to reach the
+    recording: the time.monotonic() moment it came, and its place. Later
+    than the server played it, by the recording's own latency, but never
+    sooner, as a place found from the clock can be."""
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        onset = recording.sound(after).first_sound()
+        if onset is not None:
+            return time.monotonic(), after + onset
+        time.sleep(0.001)
+    raise TimeoutError("no sound within 5 s")
+
+
+def check_seams(recording, first, loops, what):
+    """Each of `loops` loops after the one from `first` begins with the
+    alarm's first 50 ms exactly one file's length after the one before."""
+    recording.wait_until(first + loops * PERIOD + 0.1)
+    samples = recording.sound().samples
+    at = round(first * RATE)
+    _, start = find_opening(samples, at - 3, at + 4)
+    for loop in range(1, loops + 1):
+        expected = start + loop * round(PERIOD * RATE)
+        best, lag = find_opening(samples, expected - 40, expected + 41)
+        check(lag is not None and best < 0.02 and abs(lag - expected) <= 1,
+              f"{what}: loop {loop} does not start with the file's first 50 ms one period on "
+              f"(best match {best:.3f} at {None if lag is None else lag - expected:+} samples)")
+
+
+def test_files_of_any_length(desktop):
+    folder = desktop.path("lengths")
+    os.mkdir(folder)
+    try:
+        made_by_sox("-D", ALARM_FILE, "-r", "48000", "-c", "2", "-b", "16", os.path.join(folder, "1.wav"))
+        for _, seconds in LENGTHS[1:]:
+            made_by_sox(os.path.join(folder, "1.wav"), os.path.join(folder, f"{seconds}.wav"),
+                        "repeat", str(seconds - 1))
+        for label, seconds in LENGTHS:
+            with Probe(desktop, PROBE) as probe:
+                # As the program does at the start of a run.
+                probe.send("prepare")
+                prepared = took(probe)
+                time.sleep(0.3)
+                idle = memory(probe)
+                recording = desktop.recording
+                request = time.monotonic()
+                asked = recording.seconds_at(request)
+                probe.send(f"play lengths/{seconds}.wav")
+                came, onset = heard(recording, asked - MARGIN)
+                first = check_opening(recording, asked, label)
+                # When the file's first sample came, from when its onset did.
+                came -= request + (onset - first)
+                recording.wait_until(first + 2 * PERIOD)
+                check_alarm(recording.sound(), first, loops=2)
+                if seconds == 1:
+                    check_seams(recording, first, 3, label)
+                ringing = memory(probe)
+                probe.send("stop")
+            growth = {key: ringing[key] - idle[key] for key in idle}
+            print(f"  {label}: first sample {came * 1000:.1f} ms after play (prepare took "
+                  f"{prepared} us); KiB idle, ringing: VmRSS {idle['VmRSS']}, {ringing['VmRSS']} "
+                  f"({growth['VmRSS']:+}), VmHWM {idle['VmHWM']}, {ringing['VmHWM']} ({growth['VmHWM']:+})")
+            check(came < FIRST_SOUND, f"{label}: the first sample came {came:.3f} s after play")
+            for key, grown in growth.items():
+                check(grown <= MEMORY_GROWTH_KIB, f"{label}: {key} grew by {grown} KiB while ringing")
+            time.sleep(MARGIN)
+    finally:
+        shutil.rmtree(folder)
+
+
+def installed(desktop, name, module=True):
+    """The probe, its sound module and the alarm laid out as installed under
+    a prefix of their own, and an empty working folder beside them, all open
+    to any user; the prefix."""
+    prefix = desktop.path(name)
+    for folder in ("bin", "share/vorlix-timer", "work") + (("lib/vorlix-timer",) if module else ()):
+        os.makedirs(os.path.join(prefix, folder))
+    built = os.path.dirname(os.path.abspath(PROBE))
+    shutil.copy(PROBE, os.path.join(prefix, "bin"))
+    shutil.copy(ALARM_FILE, os.path.join(prefix, "share", "vorlix-timer"))
+    if module:
+        shutil.copy(os.path.join(built, "..", "lib", "vorlix-timer", "libvorlix-sound.so"),
+                    os.path.join(prefix, "lib", "vorlix-timer"))
+    for folder, folders, _ in os.walk(prefix):
+        for entry in [folder] + [os.path.join(folder, f) for f in folders]:
+            os.chmod(entry, 0o755)
+    return prefix
+
+
+def installed_probe(desktop, prefix, other_user=False):
+    """The installed probe in its working folder, as another user than root
+    when asked; it plays the sound server of the desktop."""
+    wrapper = os.path.join(prefix, "probe.sh")
+    as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if other_user else []
+    with open(wrapper, "w") as f:
+        f.write(f"#!/bin/sh\ncd {shlex.quote(os.path.join(prefix, 'work'))} || exit 1\n"
+                f"exec {shlex.join(as_user + [os.path.join(prefix, 'bin', 'platform_probe')])}\n")
+    os.chmod(wrapper, 0o755)
+    # No window: the other user has no right to the X server.
+    return Probe(desktop, wrapper, dict(desktop.env, QT_QPA_PLATFORM="offscreen"))
+
+
+class open_to_others:
+    """The way through the desktop's folder to the pulse socket opened to
+    other users for a while, when run as root."""
+
+    FOLDERS = ("", "runtime", "runtime/pulse")
+
+    def __init__(self, desktop):
+        self.folders = [desktop.path(f) for f in self.FOLDERS] if os.geteuid() == 0 else []
+
+    def __enter__(self):
+        for folder in self.folders:
+            os.chmod(folder, 0o711)
+
+    def __exit__(self, *_):
+        for folder in self.folders:
+            os.chmod(folder, 0o700)
+
+
+def write_file(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def garbage():
+    return b"RIFF\x10\x00\x00\x00WAVEfmt " + os.urandom(3000)
+
+
+def check_pattern_plays(desktop, probe, what):
+    recording = desktop.recording
+    onset = start_alarm(desktop, probe, ALARM, MARGIN)
+    recording.wait_until(onset + PATTERN_PERIOD)
+    try:
+        check_pattern(recording.sound(), onset, 1, PATTERN_PERIOD, PATTERN_LOUD, PATTERN_QUIET)
+    except AssertionError as error:
+        raise AssertionError(f"{what}: {error}") from None
+    probe.send("stop")
+    time.sleep(MARGIN + 0.02)
+
+
+def check_installed_alarm_plays(desktop, probe, what):
+    recording = desktop.recording
+    asked = recording.seconds_at(time.monotonic())
+    probe.send(f"play {ALARM}")
+    first = check_opening(recording, asked, what)
+    recording.wait_until(first + PERIOD)
+    check_alarm(recording.sound(), first, loops=1)
+    probe.send("stop")
+    time.sleep(MARGIN + 0.02)
+
+
+def test_broken_files_give_way_to_the_installed_alarm(desktop):
+    prefix = installed(desktop, "broken")
+    alarm = os.path.join(prefix, "work", ALARM)
+    pattern = desktop.path("pattern.wav")
+    write_pattern(pattern)
+
+    def unreadable(path):
+        # A file that plays, to anybody who may read it.
+        shutil.copy(pattern, path)
+        os.chmod(path, 0)
+
+    rows = [
+        ("empty", lambda path: write_file(path, b""), False),
+        ("text", lambda path: write_file(path, b"7,20,7,20,7\n"), False),
+        ("a header and garbage", lambda path: write_file(path, garbage()), False),
+        ("mode 000", unreadable, True),
+    ]
+    failed = []
+    for label, make, other_user in rows:
+        make(alarm)
+        try:
+            with open_to_others(desktop), installed_probe(desktop, prefix, other_user) as probe:
+                check_installed_alarm_plays(desktop, probe, label)
+        except (AssertionError, TimeoutError) as error:
+            failed.append(f"{label}: {error}")
+        os.remove(alarm)
+    # A file that plays, replaced by garbage before the next alarm.
+    try:
+        shutil.copy(pattern, alarm)
+        with installed_probe(desktop, prefix) as probe:
+            check_pattern_plays(desktop, probe, "the file in the working folder")
+            write_file(alarm, garbage())
+            check_installed_alarm_plays(desktop, probe, "after the file was replaced by garbage")
+            check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+    except (AssertionError, TimeoutError) as error:
+        failed.append(f"replaced by garbage between two alarms: {error}")
+    check(not failed, "the installed alarm did not sound:\n  " + "\n  ".join(failed))
+
+
+def test_a_file_that_changes_while_it_rings(desktop):
+    # Changed inside a beep, the alarm ends at once and cleanly; the next
+    # alarm finds what the working folder now holds.
+    prefix = installed(desktop, "changing")
+    alarm = os.path.join(prefix, "work", ALARM)
+    pattern = desktop.path("pattern.wav")
+    write_pattern(pattern)
+
+    def rewrite(path):
+        with open(path, "r+b") as f:
+            f.write(os.urandom(os.path.getsize(path)))
+
+    rows = [
+        ("removed", os.remove, check_installed_alarm_plays),
+        ("rewritten with garbage in place", rewrite, check_installed_alarm_plays),
+        ("replaced by another sound", lambda path: os.replace(shutil.copy(pattern, path + ".new"), path),
+         check_pattern_plays),
+    ]
+    recording = desktop.recording
+    with installed_probe(desktop, prefix) as probe:
+        for label, change, next_alarm in rows:
+            shutil.copy(ALARM_FILE, alarm)
+            asked = recording.seconds_at(time.monotonic())
+            probe.send(f"play {ALARM}")
+            first = check_opening(recording, asked, label)
+            sleep_until(recording.moment_of(first + PERIOD + 0.08))
+            changed = recording.seconds_at(time.monotonic())
+            change(alarm)
+            recording.wait_until(changed + 1.3)
+            sound = recording.sound()
+            check(sound.rms(changed - 0.05, changed - 0.03) > LOUD, f"{label}: not ringing at the change")
+            last = sound.last_sound(before=changed + 1.3)
+            print(f"  {label}: last sound {last - changed:+.3f} s from the change")
+            check(last < changed + 0.1, f"{label}: sound went on {last - changed:.3f} s after the change")
+            next_alarm(desktop, probe, f"the alarm after the file was {label}")
+            if os.path.exists(alarm):
+                os.remove(alarm)
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
+def test_a_missing_module_is_told_once(desktop):
+    prefix = installed(desktop, "no-module", module=False)
+    recording = desktop.recording
+    with installed_probe(desktop, prefix) as probe:
+        probe.send("prepare")
+        prepared = took(probe)
+        told = wait_for(lambda: probe.stderr(), 5, "a line on stderr")
+        print(f"  without the module: prepare took {prepared} us; stderr: {told.strip()}")
+        check(prepared < CALL_LIMIT_US, f"prepare waited {prepared} us for the module")
+        for _ in range(2):
+            asked = recording.seconds_at(time.monotonic())
+            probe.send(f"play {ALARM}")
+            recording.wait_until(asked + 0.5)
+            check(recording.sound(asked).first_sound() is None, "sound without the module")
+            probe.send("stop")
+        check(probe.quit() == 0, "the probe failed on quit")
+        lines = probe.stderr().splitlines()
+        check(len(lines) == 1 and lines[0].startswith("vorlix-timer: ") and "libvorlix-sound.so" in lines[0],
+              f"not one line that names the module: {lines}")
+
+
 if __name__ == "__main__":
-    tools = TOOLS + (("sox", "pipewire", "wireplumber", "pipewire-pulse") if SERVER == "pipewire" else ("sox",))
+    tools = TOOLS + ("sox", "setpriv") + (("pipewire", "wireplumber", "pipewire-pulse") if SERVER == "pipewire" else ())
     sys.exit(run_tests([test_loops_from_its_beginning, test_every_replay_starts_at_the_first_sample,
                         test_play_again_starts_over, test_stop_silences_at_once,
                         test_missing_file_is_silence, test_every_format_plays_its_pattern,
                         test_undecodable_files_are_silence, test_sounds_at_every_play,
                         test_output_removed_while_ringing, test_next_alarm_follows_the_default,
-                        test_server_restarted_while_ringing, test_no_sound_server, test_hung_server],
+                        test_server_restarted_while_ringing, test_no_sound_server, test_hung_server,
+                        test_files_of_any_length, test_broken_files_give_way_to_the_installed_alarm,
+                        test_a_file_that_changes_while_it_rings, test_a_missing_module_is_told_once],
                        tools, sound_server=SERVER))

@@ -76,6 +76,7 @@ private:
 class recording_sound final : public sound_service
 {
 public:
+    void prepare() override { ++prepared; }
     void play_looping(const QString &file_name) override
     {
         playing = file_name;
@@ -85,6 +86,7 @@ public:
 
     QString playing;
     int plays = 0;
+    int prepared = 0;
 };
 
 class recording_stacking final : public stacking_service

@@ -80,10 +80,13 @@ void runner_tests::sequences_run_their_periods()
     timer_fixture f;
     QList<period> seen;
     f.run(sequence, false, [&] {
+        // The sound is made ready as the run starts, before its first alarm.
+        QCOMPARE(f.sound.prepared, 1);
         seen.append({f.finestre.Form1->Text2->text(), f.state.ultimo_periodo});
     });
 
     QCOMPARE(seen, periods);
+    QCOMPARE(f.sound.prepared, 1);
     QCOMPARE(f.state.scelta_interfaccia, 0);
     QCOMPARE(f.state.numero_periodo, periods.size() + 1);
     QVERIFY(f.messages.shown.isEmpty());
