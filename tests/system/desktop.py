@@ -120,9 +120,10 @@ def geometry(desktop, window):
 class Desktop:
     """The desktop's processes and the environment for its clients."""
 
-    def __init__(self, window_manager="openbox", sound_server="pulseaudio"):
+    def __init__(self, window_manager="openbox", sound_server="pulseaudio", screen="1280x1024"):
         self.window_manager = window_manager
         self.sound_server = sound_server
+        self.screen = screen   # Xvfb's size
         self.folder = None
         self.env = None
         self.recording = None
@@ -187,7 +188,7 @@ class Desktop:
     def _start_x_server(self):
         ready_read, ready_write = os.pipe()
         try:
-            self.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24",
+            self.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", self.screen + "x24",
                         "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
             os.close(ready_write)
             ready_write = None
