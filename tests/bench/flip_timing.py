@@ -25,7 +25,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system"))
-from desktop import Desktop, end, wait_for  # noqa: E402
+from desktop import Desktop, end  # noqa: E402
 from test_program import ask_with, start, window, MAIN  # noqa: E402
 from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
