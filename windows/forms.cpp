@@ -70,7 +70,7 @@ private:
 Form1::Form1()
 {
     // First, so that the window manager answers while the controls are built.
-    centre_when_first_shown(*this);
+    centre_main_window_when_first_shown(*this);
     setupUi(this);
     // Point sizes of a quarter point do not fit a Designer file.
     set_font_size(*Label3, 9.75f);

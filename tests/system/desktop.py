@@ -36,8 +36,9 @@ TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xpro
 class Desktop:
     """The desktop's processes and the environment for its clients."""
 
-    def __init__(self, window_manager="openbox", sound_server="pulseaudio"):
+    def __init__(self, window_manager="openbox", sound_server="pulseaudio", screen="1280x1024"):
         self.window_manager = window_manager
+        self.screen = screen   # Xvfb's size
         self.folder = None
         self.env = None
         self.recording = None

@@ -284,6 +284,27 @@ def test_windows_come_back_where_they_were(desktop):
         end(program)
 
 
+def test_an_alert_shown_again_at_once_comes_back_where_it_was(desktop):
+    # Without the interface, each alert but the last is shown again as soon
+    # as "Prosegui" has hidden it, for the next period of no minutes.
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        prompt = ask_with(desktop, program, main, "0,0,0")
+        key(desktop, "Tab", "Return")   # "No"
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the first alert")
+        places = [settled_outer_rect(desktop, alert)]
+        for what in ("the second alert", "the final alert"):
+            shown = user_time(desktop, alert)
+            click_at(desktop, alert, *PROSEGUI)
+            alert = wait_for(lambda: (w := window(desktop, program, "OK")) and user_time(desktop, w) != shown
+                             and w, 10, what)
+            places.append(settled_outer_rect(desktop, alert))
+        check(len(set(places)) == 1, f"the alert moved between showings: {places}")
+    finally:
+        end(program)
+
+
 def settled_outer_rect(desktop, w):
     """The outer rectangle once two readings a moment apart agree."""
     previous = None
@@ -300,5 +321,6 @@ if __name__ == "__main__":
     sys.exit(run_tests([test_the_main_window_is_centred_by_its_frame,
                         test_the_alerts_come_above_a_full_screen_program,
                         test_the_interface_window_stays_in_view,
-                        test_windows_come_back_where_they_were],
+                        test_windows_come_back_where_they_were,
+                        test_an_alert_shown_again_at_once_comes_back_where_it_was],
                        TOOLS + MANAGER_TOOLS + ("xterm",), window_manager=WINDOW_MANAGER))

@@ -21,7 +21,7 @@ def start_x_server(desktop):
     """Xvfb on a display of its choosing, which goes into the desktop's DISPLAY."""
     ready_read, ready_write = os.pipe()
     try:
-        desktop.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1280x1024x24",
+        desktop.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", desktop.screen + "x24",
                        "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
         os.close(ready_write)
         ready_write = None
