@@ -5,30 +5,12 @@
 #include <QFontInfo>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-// One of each window, made once, as the program makes them.
-template <class W>
-W &made()
-{
-    static W *window = new W;
-    return *window;
-}
-
-QWidget &window_named(const QString &name)
-{
-    if (name == u"Form1")
-        return made<windows::Form1>();
-    if (name == u"Interfaccia")
-        return made<windows::Interfaccia>();
-    if (name == u"OKK")
-        return made<windows::OKK>();
-    return made<windows::Display>();
-}
-
-// A window of its own, for tests of what happens at a first showing.
+// A window of its own, as the program makes it.
 std::unique_ptr<QWidget> fresh_window(const QString &name)
 {
     if (name == u"Form1")
@@ -38,6 +20,17 @@ std::unique_ptr<QWidget> fresh_window(const QString &name)
     if (name == u"OKK")
         return std::make_unique<windows::OKK>();
     return std::make_unique<windows::Display>();
+}
+
+// One of each window, made once and shared by the tests; they last as long
+// as the program, as its own windows do.
+QWidget &window_named(const QString &name)
+{
+    static std::map<QString, QWidget *> made;
+    QWidget *&window = made[name];
+    if (!window)
+        window = fresh_window(name).release();
+    return *window;
 }
 
 QStringList tab_cycle(QWidget &window, bool backwards)
@@ -259,7 +252,7 @@ void appearance_tests::enter_and_space_click_the_focused_button()
 
 void appearance_tests::the_instruction_wraps_into_two_centred_lines()
 {
-    QLabel &label = *made<windows::Form1>().Label2;
+    QLabel &label = *static_cast<windows::Form1 &>(window_named(QStringLiteral("Form1"))).Label2;
     const QFontMetrics metrics(label.font());
     const QRect lines = metrics.boundingRect(label.contentsRect(), Qt::TextWordWrap | label.alignment(), label.text());
     QCOMPARE(qRound(double(lines.height()) / metrics.lineSpacing()), 2);
