@@ -64,7 +64,6 @@ private:
     }
 };
 
-
 } // namespace
 
 Form1::Form1()

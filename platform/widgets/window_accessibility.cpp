@@ -128,8 +128,11 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Every event of the program passes here: the type first, cheaply.
+        if (event->type() != QEvent::FocusIn)
+            return false;
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (!edit || event->type() != QEvent::FocusIn)
+        if (!edit)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
