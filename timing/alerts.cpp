@@ -1,7 +1,10 @@
-#include "timer_logic.h"
+#include "alerts.h"
 
 #include "loose_values.h"
+#include "platform_services.h"
+#include "run_state.h"
 #include "widget_operations.h"
+#include "window_set.h"
 
 namespace {
 
@@ -9,12 +12,17 @@ const QString alarm_sound = QStringLiteral("Allarme4.wav");
 
 } // namespace
 
-void timer_logic::start_alarm()
+alerts::alerts(window_set &finestre, const platform_services &services, run_state &state)
+    : finestre_(finestre), services_(services), state_(state)
+{
+}
+
+void alerts::start_alarm()
 {
     services_.sound.play_looping(alarm_sound);
 }
 
-void timer_logic::allarme_intermedio(double durata)
+void alerts::allarme_intermedio(double durata)
 {
     start_alarm();
     services_.showing.show_for_answer(*finestre_.OKK);
@@ -25,7 +33,7 @@ void timer_logic::allarme_intermedio(double durata)
     messaggio.setText(QStringLiteral("Sono stati completati ") + number_to_text(durata) + QStringLiteral(" minuti"));
 }
 
-void timer_logic::allarme_finale()
+void alerts::allarme_finale()
 {
     start_alarm();
     services_.showing.show_for_answer(*finestre_.OKK);
@@ -39,7 +47,7 @@ void timer_logic::allarme_finale()
     messaggio.setText(QStringLiteral("Tutti i cicli sono stati completati"));
 }
 
-void timer_logic::attesa_risposta()
+void alerts::attesa_risposta()
 {
     finestre_.OKK->Command1->setFocus();
     finestre_.OKK->Command2->setFocus();
@@ -52,7 +60,7 @@ void timer_logic::attesa_risposta()
     set_font_size(messaggio, 12);
 }
 
-void timer_logic::prosegui()
+void alerts::prosegui()
 {
     state_.flag_prosegui = 1;
     set_state_normal(*finestre_.Form1);
@@ -61,23 +69,18 @@ void timer_logic::prosegui()
     finestre_.OKK->hide();
 }
 
-void timer_logic::esci()
-{
-    uscita();
-}
-
-void timer_logic::on_top_check_click()
+void alerts::on_top_check_click()
 {
     auto &okk = *finestre_.OKK;
     services_.stacking.set_always_on_top(okk, okk.OnTopCheck->isChecked());
 }
 
-void timer_logic::primo_piano(QWidget &window)
+void alerts::primo_piano(QWidget &window)
 {
     services_.stacking.set_always_on_top(window, true);
 }
 
-void timer_logic::carica_display()
+void alerts::carica_display()
 {
     primo_piano(*finestre_.Display);
 }

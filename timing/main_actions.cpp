@@ -1,12 +1,17 @@
-#include "timer_logic.h"
+#include "main_actions.h"
 
+#include "period_runner.h"
+#include "platform_services.h"
+#include "run_state.h"
+#include "window_set.h"
 
-timer_logic::timer_logic(window_set &finestre, const platform_services &services, run_state &state)
-    : finestre_(finestre), services_(services), state_(state)
+main_actions::main_actions(window_set &finestre, const platform_services &services, run_state &state,
+                           period_runner &runner)
+    : finestre_(finestre), services_(services), state_(state), runner_(runner)
 {
 }
 
-void timer_logic::avvio()
+void main_actions::avvio()
 {
     if (nested_starts_ >= max_nested_starts)
         return;
@@ -24,28 +29,28 @@ void timer_logic::avvio()
         state_.scelta_interfaccia = scelta_before;
     } else {
         finestre_.Interfaccia->hide();
-        avvio_timer();
+        runner_.avvio_timer();
     }
     --nested_starts_;
 }
 
-void timer_logic::risposta_si()
+void main_actions::risposta_si()
 {
     state_.scelta_interfaccia = 1;
 }
 
-void timer_logic::risposta_no()
+void main_actions::risposta_no()
 {
     state_.scelta_interfaccia = 0;
     finestre_.Display->hide();
 }
 
-void timer_logic::prompt_closed()
+void main_actions::prompt_closed()
 {
     ++prompt_closings_;
 }
 
-void timer_logic::uscita()
+void main_actions::uscita()
 {
     services_.sound.stop();
     services_.exit.end_program();

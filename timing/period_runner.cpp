@@ -1,6 +1,10 @@
-#include "timer_logic.h"
+#include "period_runner.h"
 
 #include "loose_values.h"
+#include "period_wait.h"
+#include "platform_services.h"
+#include "run_state.h"
+#include "window_set.h"
 
 namespace {
 
@@ -16,7 +20,13 @@ bool is_accepted(QChar c)
 
 } // namespace
 
-void timer_logic::avvio_timer()
+period_runner::period_runner(window_set &finestre, const platform_services &services, run_state &state,
+                             period_wait &wait)
+    : finestre_(finestre), services_(services), state_(state), wait_(wait)
+{
+}
+
+void period_runner::avvio_timer()
 {
     services_.sound.prepare();
     state_.ultimo_periodo = 0;
@@ -54,17 +64,17 @@ void timer_logic::avvio_timer()
     state_.scelta_interfaccia = 0;
 }
 
-void timer_logic::esegui_periodo(const QString &cifre)
+void period_runner::esegui_periodo(const QString &cifre)
 {
     state_.tempo_periodo = text_to_number(cifre);
     cambia_colore_display();
     finestre_.Form1->Text2->setText(QStringLiteral("Sei nel ") + QString::number(state_.numero_periodo)
                                     + QStringLiteral("° periodo che è di ")
                                     + number_to_text(state_.tempo_periodo) + QStringLiteral(" minuti"));
-    minuti(state_.tempo_periodo);
+    wait_.minuti(state_.tempo_periodo);
 }
 
-void timer_logic::cambia_colore_display()
+void period_runner::cambia_colore_display()
 {
     auto &display = *finestre_.Display;
     display.set_background(display.background() == white ? black : white);

@@ -1,6 +1,15 @@
-#include "timer_logic.h"
+#include "period_wait.h"
 
-void timer_logic::minuti(double durata)
+#include "alerts.h"
+#include "platform_services.h"
+#include "run_state.h"
+
+period_wait::period_wait(const platform_services &services, run_state &state, alerts &alerts)
+    : services_(services), state_(state), alerts_(alerts)
+{
+}
+
+void period_wait::minuti(double durata)
 {
     state_.flag_prosegui = 0;
     const double lunghezza = 60.0 * durata;
@@ -12,9 +21,9 @@ void timer_logic::minuti(double durata)
     // Each value is read when it is reached: a run nested inside the wait
     // may have changed it.
     if (state_.scelta_interfaccia == 0)
-        allarme_intermedio(durata);
+        alerts_.allarme_intermedio(durata);
     if (state_.ultimo_periodo == 1)
-        allarme_finale();
+        alerts_.allarme_finale();
     if (state_.scelta_interfaccia == 0)
-        attesa_risposta();
+        alerts_.attesa_risposta();
 }

@@ -2,61 +2,51 @@
 
 // The timer's actions, from the start action to the end of the program.
 
-#include "platform_services.h"
-#include "run_state.h"
-#include "window_set.h"
-
-#include <QString>
+#include "alerts.h"
+#include "main_actions.h"
+#include "period_runner.h"
+#include "period_wait.h"
 
 class QWidget;
+struct platform_services;
+struct run_state;
+struct window_set;
 
-// The timer's actions. Everything runs on the user-interface thread inside
-// event handlers; the waits hand pending events to the toolkit on every
-// pass, so any action can run nested inside another's wait.
+// The timer's actions, as the windows' events reach them. Everything runs on
+// the user-interface thread inside event handlers; the waits hand pending
+// events to the toolkit on every pass, so any action can run nested inside
+// another's wait.
 class timer_logic
 {
 public:
     timer_logic(window_set &finestre, const platform_services &services, run_state &state);
 
     // Form1
-    void avvio();            // "AVVIO": ask the interface question, then run
-    void avvio_timer();      // check the sequence text and run its periods
-    void minuti(double durata);
-    void uscita();           // "FINE": ends the program, never returns
+    void avvio() { main_.avvio(); }
+    void avvio_timer() { runner_.avvio_timer(); }
+    void minuti(double durata) { wait_.minuti(durata); }
+    void uscita() { main_.uscita(); }       // never returns
 
     // Interfaccia
-    void risposta_si();
-    void risposta_no();
-    void prompt_closed();
+    void risposta_si() { main_.risposta_si(); }
+    void risposta_no() { main_.risposta_no(); }
+    void prompt_closed() { main_.prompt_closed(); }
 
     // OKK
-    void prosegui();
-    void esci();             // ends the program, never returns
-    void on_top_check_click();
+    void prosegui() { alerts_.prosegui(); }
+    void esci() { main_.uscita(); }         // never returns
+    void on_top_check_click() { alerts_.on_top_check_click(); }
 
     // Display
-    void carica_display();   // load: runs whenever the window is created
+    void carica_display() { alerts_.carica_display(); }
 
-    void primo_piano(QWidget &window);
+    void primo_piano(QWidget &window) { alerts_.primo_piano(window); }
 
-    // Start actions nested deeper than this are refused: each level holds a
-    // whole chain of toolkit frames on the one stack.
-    static constexpr int max_nested_starts = 200;
+    static constexpr int max_nested_starts = main_actions::max_nested_starts;
 
 private:
-    void esegui_periodo(const QString &cifre);
-    void cambia_colore_display();
-    void allarme_intermedio(double durata);
-    void allarme_finale();
-    void attesa_risposta();
-    void start_alarm();
-
-    window_set &finestre_;
-    const platform_services &services_;
-    run_state &state_;
-
-    int nested_starts_ = 0;
-    // Counts the closings of the prompt: a start action whose prompt was
-    // closed gives up its wait.
-    unsigned prompt_closings_ = 0;
+    alerts alerts_;
+    period_wait wait_;
+    period_runner runner_;
+    main_actions main_;
 };

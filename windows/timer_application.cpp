@@ -1,18 +1,23 @@
 #include "timer_application.h"
 
 #include "application_title.h"
+#include "desktop_dressing.h"
 #include "event_bindings.h"
 #include "window_accessibility.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "x11_connection.h"
 
 timer_application::timer_application()
     : messages_(application_title),
       services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_},
       logic_(finestre_, services_, state_)
 {
+    // Its atoms and counters are asked for now, so no window's showing
+    // waits for them.
+    x11_connection::current();
     make_windows_accessible();
+    // The dressing first: the load handler of the interface window already
+    // stacks it.
+    dress_for_desktop(finestre_, dresser_);
     bind_events(finestre_, logic_, clock_);
 }
 

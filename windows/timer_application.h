@@ -2,8 +2,6 @@
 
 // The program on the real platform, its windows and its run state.
 
-#include "activation.h"
-#include "always_on_top.h"
 #include "boottime_clock.h"
 #include "looping_sound.h"
 #include "message_box.h"
@@ -12,7 +10,10 @@
 #include "qt_event_pump.h"
 #include "run_state.h"
 #include "timer_logic.h"
+#include "window_dresser.h"
 #include "window_set.h"
+#include "window_showing.h"
+#include "window_stacking.h"
 
 // The whole program on the real platform: its windows, its run state and the
 // services they use. Constructed after the QApplication.
@@ -34,6 +35,8 @@ private:
     process_exit exit_;
     platform_services services_;
 
+    // Outlives the windows it dresses.
+    window_dresser dresser_;
     window_set finestre_;
     run_state state_;
     timer_logic logic_;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 // A window that exists once and is created on first use: the first operation
 // on it or on one of its controls, hide included, creates it hidden with its
@@ -36,16 +37,17 @@ template <class W>
 class on_demand_window : public window_slot
 {
 public:
-    // Runs once for every creation of the window: bindings, load handler.
-    void on_creation(std::function<void(W &)> hook) { creation_hook_ = std::move(hook); }
+    // Runs once for every creation of the window, after the hooks added
+    // before it: the desktop's dressing, bindings, load handler.
+    void on_creation(std::function<void(W &)> hook) { creation_hooks_.push_back(std::move(hook)); }
 
     W &get()
     {
         if (!window_) {
             auto *window = new W;
             adopt(window);
-            if (creation_hook_)
-                creation_hook_(*window);
+            for (const auto &hook : creation_hooks_)
+                hook(*window);
         }
         return static_cast<W &>(*window_);
     }
@@ -53,5 +55,5 @@ public:
     W &operator*() { return get(); }
 
 private:
-    std::function<void(W &)> creation_hook_;
+    std::vector<std::function<void(W &)>> creation_hooks_;
 };
