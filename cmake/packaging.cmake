@@ -30,9 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # with those library packages, its Wayland platform plugin does not. The
 # windows name Liberation Sans for its metrics, which their texts fit.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program reaches Qt's xcb plugin through its platform interface, whose
-# layout holds within one Qt release only.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-liberation, qt6-base-abi (= ${Qt6_VERSION})")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-liberation")
 
 # A version without a Debian revision makes a native package, whose changelog
 # is changelog.gz. Debian wants it compressed with -9 and without a timestamp.

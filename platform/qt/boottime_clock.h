@@ -4,10 +4,15 @@
 
 #include "elapsed_clock.h"
 
+#include <ctime>
+
 // Monotonic, and counting suspended time too, which is what a person timing
 // a period means.
 class boottime_clock final : public elapsed_clock
 {
 public:
+    // The kernel clock it reads, which the event pump's timer runs on too.
+    static constexpr clockid_t kernel_clock = CLOCK_BOOTTIME;
+
     double seconds() const override;
 };

@@ -1,5 +1,7 @@
 #include "qt_event_pump.h"
 
+#include "boottime_clock.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -10,7 +12,7 @@
 #include <unistd.h>
 
 qt_event_pump::qt_event_pump()
-    : timer_fd_(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC))
+    : timer_fd_(timerfd_create(boottime_clock::kernel_clock, TFD_NONBLOCK | TFD_CLOEXEC))
 {
     notifier_ = new QSocketNotifier(timer_fd_, QSocketNotifier::Read);
     QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] {

@@ -6,8 +6,9 @@
 
 class QSocketNotifier;
 
-// Woken at the deadline by a kernel timer on the boot-time clock, so
-// deadlines hold across a suspend of the machine.
+// Woken at the deadline by a kernel timer on the clock that boottime_clock
+// reads, so deadlines are in its seconds and hold across a suspend of the
+// machine.
 class qt_event_pump final : public event_pump
 {
 public:

@@ -3,62 +3,89 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <qguiapplication_platform.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <string_view>
 
 namespace {
 
 constexpr std::array<const char *, std::size_t(x11_atom::count)> atom_names{
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE",
-    "_NET_WM_STATE_SKIP_TASKBAR",
-    "_NET_WM_STATE_DEMANDS_ATTENTION",
-    "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_WINDOW_TYPE_UTILITY",
-    "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WM_NAME",
-    "_NET_FRAME_EXTENTS",
-    "_NET_REQUEST_FRAME_EXTENTS",
-    "UTF8_STRING",
+#define VORLIX_X11_ATOM_NAME(name, text) text,
+    VORLIX_X11_ATOMS(VORLIX_X11_ATOM_NAME)
+#undef VORLIX_X11_ATOM_NAME
 };
 
-using atom_table = std::array<xcb_atom_t, atom_names.size()>;
-
-atom_table intern_all(xcb_connection_t *c)
+xcb_connection_t *qt_connection()
 {
-    std::array<xcb_intern_atom_cookie_t, atom_names.size()> cookies;
-    for (std::size_t i = 0; i < atom_names.size(); ++i)
-        cookies[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(atom_names[i])), atom_names[i]);
-    atom_table atoms{};
-    for (std::size_t i = 0; i < atom_names.size(); ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-    }
-    return atoms;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace
 
-xcb_connection_t *x11_connection()
+x11_connection *x11_connection::current()
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    // Qt keeps one connection for the application's life; should it ever
+    // hand out another, that one gets atoms of its own. Never deleted: the
+    // connection may be gone first, at the end of the program.
+    static x11_connection *known = nullptr;
+    xcb_connection_t *c = qt_connection();
+    if (!c)
+        return nullptr;
+    if (!known || known->c_ != c)
+        known = new x11_connection(c);
+    return known;
 }
 
-xcb_window_t x11_root(xcb_connection_t *c)
+x11_connection::x11_connection(xcb_connection_t *c)
+    : c_(c), root_(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root)
 {
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (std::size_t i = 0; i < atom_count; ++i)
+        atom_cookies_[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(atom_names[i])), atom_names[i]);
+    const xcb_query_extension_reply_t *sync = xcb_get_extension_data(c, &xcb_sync_id);
+    if (sync && sync->present)
+        counters_cookie_ = xcb_sync_list_system_counters(c);
+    xcb_flush(c);
 }
 
-xcb_atom_t atom(xcb_connection_t *c, x11_atom name)
+void x11_connection::read_atoms()
 {
-    // The program has one connection, and it lasts as long as the program.
-    static const atom_table atoms = intern_all(c);
-    return atoms[std::size_t(name)];
+    atoms_read_ = true;
+    for (std::size_t i = 0; i < atom_count; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c_, atom_cookies_[i], nullptr);
+        atoms_[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+    }
+}
+
+xcb_atom_t x11_connection::atom(x11_atom name)
+{
+    if (!atoms_read_)
+        read_atoms();
+    return atoms_[std::size_t(name)];
+}
+
+std::optional<xcb_sync_counter_t> x11_connection::server_time_counter()
+{
+    if (!counters_cookie_)
+        return server_time_;
+    xcb_sync_list_system_counters_reply_t *reply =
+        xcb_sync_list_system_counters_reply(c_, *std::exchange(counters_cookie_, std::nullopt), nullptr);
+    if (!reply)
+        return server_time_;
+    // Each entry is padded to four bytes, so the iterator walks them.
+    for (auto it = xcb_sync_list_system_counters_counters_iterator(reply); it.rem; xcb_sync_systemcounter_next(&it)) {
+        const std::string_view name(xcb_sync_systemcounter_name(it.data),
+                                    std::size_t(xcb_sync_systemcounter_name_length(it.data)));
+        if (name == "SERVERTIME") {
+            server_time_ = it.data->counter;
+            break;
+        }
+    }
+    std::free(reply);
+    return server_time_;
 }
 
 xcb_window_t native_window(QWidget &window)

@@ -1,35 +1,56 @@
 #pragma once
 
-// The one X connection the program has, Qt's own, and the atoms it names.
+// Qt's X connection, with the atoms and the server's counters the program
+// asks for, each asked once per connection.
 
+#include "x11_atoms.h"
+
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
+
+#include <array>
+#include <optional>
 
 class QWidget;
 
-// Every atom the program uses besides those X predefines.
-enum class x11_atom {
-    net_wm_state,
-    net_wm_state_above,
-    net_wm_state_skip_taskbar,
-    net_wm_state_demands_attention,
-    net_wm_window_type,
-    net_wm_window_type_utility,
-    net_wm_window_type_normal,
-    net_wm_name,
-    net_frame_extents,
-    net_request_frame_extents,
-    utf8_string,
-    count
+class x11_connection
+{
+public:
+    // Qt's connection on the X11 platform, null elsewhere. The first call
+    // for a connection sends every request for its atoms and counters
+    // without waiting: made as the connection comes up, no window's showing
+    // waits for them later.
+    static x11_connection *current();
+
+    xcb_connection_t *get() const { return c_; }
+    xcb_window_t root() const { return root_; }
+
+    // The replies, read when first needed: all the requests went out
+    // together, so at most the first read waits.
+    xcb_atom_t atom(x11_atom name);
+
+    // The X server's SERVERTIME counter of the SYNC extension, if it has one.
+    std::optional<xcb_sync_counter_t> server_time_counter();
+
+    void flush() const { xcb_flush(c_); }
+
+    x11_connection(const x11_connection &) = delete;
+    x11_connection &operator=(const x11_connection &) = delete;
+
+private:
+    explicit x11_connection(xcb_connection_t *c);
+    void read_atoms();
+
+    static constexpr std::size_t atom_count = std::size_t(x11_atom::count);
+
+    xcb_connection_t *c_;
+    xcb_window_t root_;
+    std::array<xcb_intern_atom_cookie_t, atom_count> atom_cookies_{};
+    std::array<xcb_atom_t, atom_count> atoms_{};
+    bool atoms_read_ = false;
+    std::optional<xcb_sync_list_system_counters_cookie_t> counters_cookie_;
+    std::optional<xcb_sync_counter_t> server_time_;
 };
-
-// Qt's connection on the X11 platform; null elsewhere.
-xcb_connection_t *x11_connection();
-
-xcb_window_t x11_root(xcb_connection_t *c);
-
-// Interned all together at the first call, with every request sent before
-// the first answer is read: one round trip for the program's whole life.
-xcb_atom_t atom(xcb_connection_t *c, x11_atom name);
 
 // The native window of a top-level widget, made now if it has none yet.
 xcb_window_t native_window(QWidget &window);

@@ -9,13 +9,17 @@ void set_atom_list(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property
                         atoms.data());
 }
 
+void set_cardinal(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, std::uint32_t value)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 1, &value);
+}
+
 void set_text(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const char *text)
 {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8, std::uint32_t(std::strlen(text)), text);
 }
 
-void send_to_window_manager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
-                            std::array<std::uint32_t, 5> data)
+void send_to_window_manager(x11_connection &x, xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -23,20 +27,22 @@ void send_to_window_manager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t
     message.window = window;
     message.type = type;
     std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
-    xcb_send_event(c, 0, x11_root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(x.get(), 0, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
 }
 
-void request_state(xcb_connection_t *c, xcb_window_t window, xcb_atom_t state, bool on)
+void request_state(x11_connection &x, xcb_window_t window, x11_atom state, bool on)
 {
     constexpr std::uint32_t from_an_application = 1;
-    send_to_window_manager(c, window, atom(c, x11_atom::net_wm_state), {on ? 1u : 0u, state, 0, from_an_application, 0});
+    send_to_window_manager(x, window, x.atom(x11_atom::net_wm_state),
+                           {on ? 1u : 0u, x.atom(state), 0, from_an_application, 0});
 }
 
-std::optional<QMargins> frame_extents(xcb_connection_t *c, xcb_window_t window)
+std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, atom(c, x11_atom::net_frame_extents), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        x.get(), xcb_get_property(x.get(), 0, window, x.atom(x11_atom::net_frame_extents), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
     std::optional<QMargins> margins;
     if (reply && reply->format == 32 && reply->value_len == 4) {
         const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));

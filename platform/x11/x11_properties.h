@@ -12,15 +12,16 @@
 #include <span>
 
 void set_atom_list(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, std::span<const xcb_atom_t> atoms);
+void set_cardinal(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, std::uint32_t value);
 void set_text(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const char *text);
 
 // A client message to the window manager, through the root window.
-void send_to_window_manager(xcb_connection_t *c, xcb_window_t window, xcb_atom_t type,
+void send_to_window_manager(x11_connection &x, xcb_window_t window, xcb_atom_t type,
                             std::array<std::uint32_t, 5> data = {});
 
 // Asks the window manager to add a state to a mapped window or take it out.
-void request_state(xcb_connection_t *c, xcb_window_t window, xcb_atom_t state, bool on);
+void request_state(x11_connection &x, xcb_window_t window, x11_atom state, bool on);
 
-// The frame the manager has put around the window, as it says in
-// _NET_FRAME_EXTENTS; nothing before it has said so. One round trip.
-std::optional<QMargins> frame_extents(xcb_connection_t *c, xcb_window_t window);
+// The frame the manager has put around the window, in device pixels, as it
+// says in _NET_FRAME_EXTENTS; nothing before it has said so. One round trip.
+std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window);

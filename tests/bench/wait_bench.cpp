@@ -11,8 +11,8 @@
 #include "sound_service.h"
 #include "timer_logic.h"
 #include "window_set.h"
-#include "activation.h"
-#include "always_on_top.h"
+#include "window_showing.h"
+#include "window_stacking.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,7 +10,8 @@
 //   winid       print the window's X id          quit
 
 #include "looping_sound.h"
-#include "always_on_top.h"
+#include "window_dresser.h"
+#include "window_stacking.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("probe"));
     window.setGeometry(120, 90, 200, 150);
+    window_dresser dresser;
+    dresser.dress(window, {});
 
     std::chrono::steady_clock::duration took{};
     auto timed = [&](auto call) {

@@ -45,6 +45,9 @@ NO_DISPLAY_ROWS = [
     ("an X display with no server", {"DISPLAY": ":4242"}),
     ("a Wayland display with no compositor", {"WAYLAND_DISPLAY": "wayland-nobody"}),
     ("both named, neither answers", {"DISPLAY": ":4242", "WAYLAND_DISPLAY": "wayland-nobody"}),
+    ("X11 asked for by name, no server", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": ":4242"}),
+    ("Wayland asked for by name, no compositor",
+     {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": "wayland-nobody"}),
 ]
 
 

@@ -6,7 +6,7 @@
 #include "loose_values.h"
 #include "message_box.h"
 #include "on_demand_window.h"
-#include "always_on_top.h"
+#include "window_stacking.h"
 
 #include <QCheckBox>
 #include <QLabel>

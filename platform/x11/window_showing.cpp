@@ -1,0 +1,31 @@
+#include "window_showing.h"
+
+#include "x11_window.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+void window_showing::show_in_front(QWidget &window)
+{
+    // A window that appears is mapped on top already.
+    if (window.isVisible())
+        window.raise();
+    else
+        window.show();
+}
+
+void window_showing::show_for_answer(QWidget &window)
+{
+    if (x11_window *dressed = x11_window::of(window); dressed && dressed->on_x11()) {
+        dressed->show_for_answer();
+        return;
+    }
+    show_in_front(window);
+    window.activateWindow();
+    constexpr int activation_time_ms = 300;
+    QTimer::singleShot(activation_time_ms, &window, [&window] {
+        if (window.isVisible() && !window.isActiveWindow())
+            QApplication::alert(&window);
+    });
+}

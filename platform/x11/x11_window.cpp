@@ -1,0 +1,255 @@
+#include "x11_window.h"
+
+#include "frame_geometry.h"
+#include "server_time.h"
+#include "window_dresser.h"
+#include "x11_properties.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <vector>
+
+x11_window::x11_window(QWidget &window, const window_dressing &how, window_dresser &dresser)
+    : QObject(&window), window_(window), how_(how), dresser_(dresser), x_(x11_connection::current())
+{
+    window.installEventFilter(this);
+    if (!x_)
+        return;
+    // Makes the native window now, so that the manager's answer about the
+    // frame comes in while the window is made ready.
+    id_ = native_window(window);
+    parent_ = x_->root();
+    if (how_.centred || how_.main_window)
+        send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_request_frame_extents));
+    x_->flush();
+    watch_.emplace([this](const xcb_generic_event_t &event) { seen(event); });
+}
+
+x11_window *x11_window::of(QWidget &window)
+{
+    return window.findChild<x11_window *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool x11_window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &window_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        before_mapping();
+        break;
+    case QEvent::ShowToParent:
+        after_mapping_request();
+        break;
+    case QEvent::Hide:
+        hidden();
+        break;
+    case QEvent::WindowActivate:
+        if (attention_)
+            attention_->window_activated();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void x11_window::before_mapping()
+{
+    if (x_) {
+        std::vector<xcb_atom_t> states;
+        if (!how_.on_task_bar)
+            states.push_back(x_->atom(x11_atom::net_wm_state_skip_taskbar));
+        if (above_)
+            states.push_back(x_->atom(x11_atom::net_wm_state_above));
+        set_atom_list(x_->get(), id_, x_->atom(x11_atom::net_wm_state), states);
+        if (how_.tool_window) {
+            // Qt writes the type only when it makes the native window, as a
+            // normal window's, and gives the utility type only to a Qt::Tool
+            // window, which it makes transient for the program as a whole:
+            // some managers hide such a window whenever another program is
+            // active. The manager reads the type as it takes the window on.
+            const xcb_atom_t types[] = {x_->atom(x11_atom::net_wm_window_type_utility),
+                                        x_->atom(x11_atom::net_wm_window_type_normal)};
+            set_atom_list(x_->get(), id_, x_->atom(x11_atom::net_wm_window_type), types);
+            // Where Qt would show the program's name.
+            set_text(x_->get(), id_, x_->atom(x11_atom::net_wm_name), x_->atom(x11_atom::utf8_string), "");
+            set_text(x_->get(), id_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "");
+        }
+    }
+    if (!shown_before_) {
+        shown_before_ = true;
+        if (how_.centred || how_.main_window)
+            place_first();
+    } else {
+        give_back_place();
+    }
+    if (x_)
+        x_->flush();
+}
+
+void x11_window::after_mapping_request()
+{
+    if (!x_)
+        return;
+    request_state(*x_, id_, x11_atom::net_wm_state_skip_taskbar, !how_.on_task_bar);
+    request_state(*x_, id_, x11_atom::net_wm_state_above, above_);
+    if (answer_time_) {
+        // Qt has just written its own user time, the time of the last event
+        // it handled, on a window of its own that the manager reads in
+        // place of ours; ours is the time of now.
+        xcb_delete_property(x_->get(), id_, x_->atom(x11_atom::net_wm_user_time_window));
+        set_cardinal(x_->get(), id_, x_->atom(x11_atom::net_wm_user_time), *answer_time_);
+    }
+    x_->flush();
+}
+
+void x11_window::hidden()
+{
+    if (!window_.isMinimized()) {
+        place_ = window_.geometry();
+        root_position_at_hiding_ = root_position_;
+    }
+    activation_pending_ = false;
+    if (attention_)
+        attention_->window_hidden();
+}
+
+void x11_window::place_first()
+{
+    QScreen *on = dresser_.screen_for(window_);
+    if (!on)
+        return;
+    if (!x_) {
+        centre(*on, {});
+        return;
+    }
+    // The first window is built long enough for the manager's answer to
+    // have come by its showing; later ones are shown as they are made, and
+    // start from the frame the manager gave the one before.
+    if (!dresser_.last_frame) {
+        if (const std::optional<QMargins> frame = frame_extents(*x_, id_)) {
+            dresser_.last_frame = frame;
+            centre(*on, *frame);
+            return;
+        }
+    }
+    centre(*on, dresser_.last_frame.value_or(QMargins()));
+    awaiting_own_frame_on_ = on;
+}
+
+void x11_window::centre(QScreen &on, QMargins device_frame)
+{
+    window_.setGeometry(centred_client_area(window_.size(), device_frame, on.geometry(), window_.devicePixelRatioF()));
+}
+
+// Some managers move the client window of a withdrawn window to where its
+// frame was. A window shown again at once is mapped before the manager has
+// withdrawn it, and before Qt has heard of that move; the manager then takes
+// it on again where it put it, one title bar higher, so the place is asked
+// for even where Qt believes the window is there.
+void x11_window::give_back_place()
+{
+    if (!place_)
+        return;
+    if (window_.geometry() != *place_) {
+        window_.setGeometry(*place_);
+    } else if (x_ && root_position_at_hiding_) {
+        const std::uint32_t values[] = {std::uint32_t(root_position_at_hiding_->x()),
+                                        std::uint32_t(root_position_at_hiding_->y())};
+        xcb_configure_window(x_->get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    }
+}
+
+void x11_window::seen(const xcb_generic_event_t &event)
+{
+    switch (event_type(event)) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto &e = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+        if (e.window != id_ || e.atom != x_->atom(x11_atom::net_frame_extents) || !awaiting_own_frame_on_)
+            return;
+        if (const std::optional<QMargins> own = frame_extents(*x_, id_)) {
+            if (own != dresser_.last_frame)
+                centre(*awaiting_own_frame_on_, *own);
+            dresser_.last_frame = own;
+            awaiting_own_frame_on_.clear();
+        }
+        return;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        // A manager tells where it put the client window in a configure
+        // event of its own, in the root window's coordinates; the server's
+        // are in its parent's, which is the root only while unmanaged.
+        const auto &e = reinterpret_cast<const xcb_configure_notify_event_t &>(event);
+        if (e.window == id_ && (sent_by_a_client(event) || parent_ == x_->root()))
+            root_position_ = QPoint(e.x, e.y);
+        return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto &e = reinterpret_cast<const xcb_reparent_notify_event_t &>(event);
+        if (e.window == id_)
+            parent_ = e.parent;
+        return;
+    }
+    case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t &>(event).window == id_) {
+            mapped_ = true;
+            if (activation_pending_)
+                request_activation();
+        }
+        return;
+    case XCB_UNMAP_NOTIFY:
+        if (reinterpret_cast<const xcb_unmap_notify_event_t &>(event).window == id_)
+            mapped_ = false;
+        return;
+    default:
+        return;
+    }
+}
+
+void x11_window::keep_above(bool above)
+{
+    above_ = above;
+    if (x_ && window_.isVisible()) {
+        request_state(*x_, id_, x11_atom::net_wm_state_above, above);
+        x_->flush();
+    }
+}
+
+void x11_window::show_for_answer()
+{
+    // The time of now, so that focus-stealing prevention weighs the window
+    // against the person's latest input rather than against the last event
+    // the program handled, minutes ago.
+    const xcb_timestamp_t now = server_time_now(*x_);
+    if (now != XCB_CURRENT_TIME)
+        answer_time_ = now;
+    activation_pending_ = true;
+    if (window_.isVisible()) {
+        if (answer_time_)
+            set_cardinal(x_->get(), id_, x_->atom(x11_atom::net_wm_user_time), *answer_time_);
+        window_.raise();
+        if (mapped_)
+            request_activation();
+    } else {
+        // A window that appears is mapped on top already.
+        window_.show();
+    }
+    attention_ = std::make_unique<attention_request>(window_, *x_, id_);
+}
+
+void x11_window::request_activation()
+{
+    activation_pending_ = false;
+    constexpr std::uint32_t from_an_application = 1;
+    const QWidget *active = QApplication::activeWindow();
+    const std::uint32_t active_id = active && active->windowHandle() ? std::uint32_t(active->windowHandle()->winId()) : 0;
+    send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_active_window),
+                           {from_an_application, answer_time_.value_or(XCB_CURRENT_TIME), active_id, 0, 0});
+    x_->flush();
+}
