@@ -3,6 +3,7 @@
 #include "dpi_sizing.h"
 #include "frame_centring.h"
 #include "place_keeping.h"
+#include "readable_text.h"
 #include "text_fitting.h"
 #include "widget_operations.h"
 #include "window_accessibility.h"
@@ -76,6 +77,7 @@ Form1::Form1()
     set_font_size(*Label1, 26.25f);
     follow_font_dpi(*this);
     fit_text_where_face_missing(*this);
+    keep_text_readable(*this);
     new icon_after_first_paint(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
@@ -92,6 +94,7 @@ Interfaccia::Interfaccia()
         set_font_size(*control, 13.5f);
     follow_font_dpi(*this);
     fit_text_where_face_missing(*this);
+    keep_text_readable(*this);
     new icon_after_first_paint(*this);
     keep_place_when_hidden(*this);
     Command1->setFocus();
@@ -105,6 +108,7 @@ OKK::OKK()
     setupUi(this);
     follow_font_dpi(*this);
     fit_text_where_face_missing(*this);
+    keep_text_readable(*this);
     fix_frame(*this, Qt::Window);
     keep_off_taskbar(*this);
     centre_when_first_shown(*this);
