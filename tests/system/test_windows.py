@@ -305,6 +305,85 @@ def test_an_alert_shown_again_at_once_comes_back_where_it_was(desktop):
         end(program)
 
 
+def current_workspace(desktop):
+    found = re.search(r"= (\d+)", tool(desktop, "xprop", "-root", "_NET_CURRENT_DESKTOP"))
+    return found and int(found.group(1))
+
+
+def switch_workspace(desktop, number):
+    """The person goes to another workspace. i3 has as many desktops as it has
+    workspaces in use, so it is asked by its own command for one more."""
+    if WINDOW_MANAGER == "i3":
+        tool(desktop, "i3-msg", f"workspace {number + 1}")
+    else:
+        tool(desktop, "xdotool", "set_desktop", str(number))
+    wait_for(lambda: current_workspace(desktop) == number, 5, f"workspace {number}")
+
+
+def workspace_state(desktop, w):
+    return " ".join(tool(desktop, "xprop", "-id", w, "WM_STATE", "_NET_WM_STATE", "_NET_WM_DESKTOP").split())
+
+
+def on_every_workspace(desktop, w):
+    return ("_NET_WM_STATE_STICKY" in atom_set(desktop, w, "_NET_WM_STATE")
+            or "= 4294967295" in tool(desktop, "xprop", "-id", w, "_NET_WM_DESKTOP"))
+
+
+def test_the_interface_window_follows_the_person_to_another_workspace(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        ask_with(desktop, program, main, "1")
+        key(desktop, "Return")   # "Sì"
+        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
+        wait_for(lambda: viewable(desktop, display), 5, "the interface window to be mapped")
+        switch_workspace(desktop, 1)
+        try:
+            wait_for(lambda: viewable(desktop, display) and on_every_workspace(desktop, display), 2,
+                     f"the interface window on workspace 1 too: {workspace_state(desktop, display)}")
+        finally:
+            switch_workspace(desktop, 0)
+    finally:
+        end(program)
+
+
+def test_an_alert_comes_on_the_workspace_the_person_is_on(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        prompt = ask_with(desktop, program, main, "0")
+        switch_workspace(desktop, 1)
+        try:
+            answer_unseen(desktop, prompt, ["Tab", "Return"])   # "No": the final alert
+            alert = wait_for(lambda: listed_window(desktop, program, "OK"), 10, "the alert")
+            desktop_of = lambda: re.search(r"= (\d+)", tool(desktop, "xprop", "-id", alert, "_NET_WM_DESKTOP"))
+            wait_for(lambda: viewable(desktop, alert)
+                     and (on_every_workspace(desktop, alert) or (d := desktop_of()) and int(d.group(1)) == 1), 5,
+                     f"the alert on workspace 1: {workspace_state(desktop, alert)}")
+        finally:
+            switch_workspace(desktop, 0)
+    finally:
+        end(program)
+
+
+def test_the_focus_stays_on_the_main_window_after_si(desktop):
+    program = start(desktop)
+    try:
+        main = window(desktop, program, MAIN)
+        ask_with(desktop, program, main, "1")
+        key(desktop, "Return")   # "Sì"
+        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
+        wait_for(lambda: viewable(desktop, display), 5, "the interface window to be mapped")
+        wait_for(lambda: is_active(desktop, main), 2,
+                 f"the main window to keep the focus: active {active(desktop) and hex(active(desktop))}, "
+                 f"the interface window {display}: "
+                 + " ".join(tool(desktop, "xprop", "-id", display, "WM_HINTS", "WM_PROTOCOLS").split()))
+        time.sleep(0.3)
+        check(is_active(desktop, main), f"the focus left the main window for {active(desktop) and hex(active(desktop))}")
+    finally:
+        end(program)
+
+
 def settled_outer_rect(desktop, w):
     """The outer rectangle once two readings a moment apart agree."""
     previous = None
@@ -322,5 +401,8 @@ if __name__ == "__main__":
                         test_the_alerts_come_above_a_full_screen_program,
                         test_the_interface_window_stays_in_view,
                         test_windows_come_back_where_they_were,
-                        test_an_alert_shown_again_at_once_comes_back_where_it_was],
+                        test_an_alert_shown_again_at_once_comes_back_where_it_was,
+                        test_the_interface_window_follows_the_person_to_another_workspace,
+                        test_an_alert_comes_on_the_workspace_the_person_is_on,
+                        test_the_focus_stays_on_the_main_window_after_si],
                        TOOLS + MANAGER_TOOLS + ("xterm",), window_manager=WINDOW_MANAGER))

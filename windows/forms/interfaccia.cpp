@@ -1,6 +1,7 @@
 #include "interfaccia.h"
 
 #include "dpi_sizing.h"
+#include "readable_text.h"
 #include "text_fitting.h"
 #include "widget_operations.h"
 #include "window_accessibility.h"
@@ -18,6 +19,7 @@ Interfaccia::Interfaccia()
         set_font_size(*control, 13.5f);
     follow_font_dpi(*this);
     fit_text_where_face_missing(*this);
+    keep_text_readable(*this);
     give_icon_after_first_paint(*this);
     Command1->setFocus();
 }

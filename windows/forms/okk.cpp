@@ -2,6 +2,7 @@
 
 #include "dpi_sizing.h"
 #include "fixed_frame.h"
+#include "readable_text.h"
 #include "text_fitting.h"
 #include "window_accessibility.h"
 
@@ -15,6 +16,7 @@ OKK::OKK()
     setupUi(this);
     follow_font_dpi(*this);
     fit_text_where_face_missing(*this);
+    keep_text_readable(*this);
     fix_frame(*this);
     Command1->setFocus();
     // The alert's description is its message, spoken when the alert becomes
