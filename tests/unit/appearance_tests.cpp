@@ -1,6 +1,7 @@
 // The windows as they are made: places, fonts, colours, frames, focus.
 
 #include "forms.h"
+#include "text_room.h"
 
 #include <QFontInfo>
 #include <QtTest>
@@ -254,7 +255,7 @@ void appearance_tests::the_instruction_wraps_into_two_centred_lines()
 {
     QLabel &label = *static_cast<windows::Form1 &>(window_named(QStringLiteral("Form1"))).Label2;
     const QFontMetrics metrics(label.font());
-    const QRect lines = metrics.boundingRect(label.contentsRect(), Qt::TextWordWrap | label.alignment(), label.text());
+    const QRect lines = metrics.boundingRect(text_room(label), Qt::TextWordWrap | label.alignment(), label.text());
     QCOMPARE(qRound(double(lines.height()) / metrics.lineSpacing()), 2);
     QVERIFY(lines.height() <= label.height());
     QVERIFY(label.alignment() & Qt::AlignHCenter);
