@@ -189,11 +189,8 @@ void alert_tests::an_early_prosegui_skips_no_alert()
 void alert_tests::closing_the_alert_is_no_answer()
 {
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
     int passes = 0;
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1,1"), false, [&] {
         if (++passes == 1) {
             f.finestre.OKK->close();
             return;
@@ -202,7 +199,7 @@ void alert_tests::closing_the_alert_is_no_answer()
         QCOMPARE(f.state.flag_prosegui, 0);
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         f.finestre.Form1->Command2->click();
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QCOMPARE(passes, 2);
     QVERIFY(f.sound.playing.isEmpty());
@@ -246,14 +243,11 @@ void alert_tests::esci_and_fine_silence_the_alarm_and_end()
 {
     QFETCH(QString, button);
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1,1"), false, [&] {
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         (button == u"Esci" ? f.finestre.OKK->Command2 : f.finestre.Form1->Command2)->click();
         QFAIL("the program went on after the end");
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QVERIFY(f.sound.playing.isEmpty());
     QCOMPARE(f.state.numero_periodo, 2);
@@ -276,11 +270,8 @@ void alert_tests::keys_answer_the_alert_only_after_half_a_second()
     QFETCH(double, after);
     QFETCH(bool, answers);
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
     bool pressed = false;
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1"), false, [&] {
         if (pressed)
             return f.finestre.OKK->Command1->click();
         pressed = true;
@@ -288,7 +279,7 @@ void alert_tests::keys_answer_the_alert_only_after_half_a_second()
         QCOMPARE(f.finestre.OKK->focusWidget(), f.finestre.OKK->Command2);
         f.clock.now += after;
         QTest::keyClick(f.finestre.OKK->Command2, Qt::Key(key));
-    };
+    });
     if (answers) {
         QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     } else {
