@@ -17,7 +17,7 @@ from processes import check, end, wait_for
 from wayland_compositors import WAYLAND_COMPOSITORS
 from window_tools import tool
 from x_server import WINDOW_MANAGERS
-from test_program import (MAIN, SCREEN, TOOLS, ask_with, atom_set, click_at, key, outer_rect, stacking,
+from timer_driver import (MAIN, SCREEN, TOOLS, ask_with, atom_set, click_at, key, outer_rect, stacking,
                           start, type_sequence, window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
@@ -323,4 +323,4 @@ if __name__ == "__main__":
                         test_the_interface_window_stays_in_view,
                         test_windows_come_back_where_they_were,
                         test_an_alert_shown_again_at_once_comes_back_where_it_was],
-                       TOOLS + MANAGER_TOOLS + ("xterm",), window_manager=WINDOW_MANAGER))
+                       TOOLS + MANAGER_TOOLS + ("xterm", "xwd"), window_manager=WINDOW_MANAGER))
