@@ -30,7 +30,7 @@ private slots:
     void windows_are_made_on_first_use_and_after_a_close();
     void the_message_box_has_one_ok_and_the_title();
     void the_pump_sleeps_until_its_deadline();
-    void an_event_ends_the_pump_s_sleep();
+    void an_event_wakes_the_pump();
     void a_past_deadline_does_not_put_the_pump_to_sleep_data();
     void a_past_deadline_does_not_put_the_pump_to_sleep();
     void stacking_keeps_a_window_where_it_is();
@@ -175,7 +175,7 @@ void platform_tests::the_pump_sleeps_until_its_deadline()
     QCOMPARE(passes, 1);
 }
 
-void platform_tests::an_event_ends_the_pump_s_sleep()
+void platform_tests::an_event_wakes_the_pump()
 {
     boottime_clock clock;
     qt_event_pump pump;
@@ -196,19 +196,16 @@ void platform_tests::an_event_ends_the_pump_s_sleep()
 
 void platform_tests::a_past_deadline_does_not_put_the_pump_to_sleep_data()
 {
-    // Seconds on the boot-time clock, or behind now.
+    // Seconds on the boot-time clock.
     QTest::addColumn<double>("deadline");
-    QTest::addColumn<bool>("behind_now");
-    QTest::newRow("a second ago") << 1.0 << true;
-    QTest::newRow("at the clock's zero") << 0.0 << false;
-    QTest::newRow("before the clock's zero") << -1.0 << false;
+    QTest::newRow("a second ago") << boottime_clock().seconds() - 1;
+    QTest::newRow("at the clock's zero") << 0.0;
+    QTest::newRow("before the clock's zero") << -1.0;
 }
 
 void platform_tests::a_past_deadline_does_not_put_the_pump_to_sleep()
 {
     QFETCH(double, deadline);
-    QFETCH(bool, behind_now);
-    boottime_clock clock;
     qt_event_pump pump;
     QCoreApplication::processEvents();
 
@@ -218,7 +215,7 @@ void platform_tests::a_past_deadline_does_not_put_the_pump_to_sleep()
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [&] { guard_woke = true; });
     guard.start(5000);
-    pump.wait_for_events(behind_now ? clock.seconds() - deadline : deadline);
+    pump.wait_for_events(deadline);
     QVERIFY(!guard_woke);
 }
 
