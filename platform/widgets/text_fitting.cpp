@@ -1,34 +1,15 @@
 #include "text_fitting.h"
 
+#include "text_room.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 
 namespace {
-
-// Where the text of a control is drawn.
-QRect text_room(QWidget &control)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(&control)) {
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        // QLineEdit's own margins inside the style's rectangle.
-        return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
-    }
-    if (auto *button = qobject_cast<QPushButton *>(&control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    }
-    return control.contentsRect();
-}
 
 bool text_fits(QWidget &control, const QFont &font)
 {

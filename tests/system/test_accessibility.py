@@ -10,8 +10,9 @@ import os
 import sys
 import warnings
 
-from desktop import SKIP, run_tests
+from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
+from timer_driver import MAIN, PROGRAM
 
 try:
     import gi
@@ -22,9 +23,6 @@ except (ImportError, ValueError):
 # Its successor, atspi_action_get_name, is not in Debian 12's libatspi.
 warnings.filterwarnings("ignore", "Atspi.Action.get_action_name is deprecated", DeprecationWarning)
 
-PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
-TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
-MAIN = "Temporizztore programmabile per Vorlix"
 
 # The role each window is announced by: a screen reader reads a dialog with
 # its labels and an alert with its description.

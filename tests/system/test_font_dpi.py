@@ -5,42 +5,25 @@ their fonts, to 1.25 times their sizes at 96 dpi.
 Usage: test_font_dpi.py VORLIX_TIMER
 """
 
-import os
-import re
 import subprocess
 import sys
 
-from desktop import TOOLS, run_tests
+from desktop import run_tests
 from processes import check, end, wait_for
-from window_tools import geometry, managed, tool
+from window_tools import geometry, tool
+from timer_driver import MAIN, TOOLS, answer, key, start, window
 
-PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
-NEEDED = TOOLS + ("xrdb", "xdotool")
-MAIN = "Temporizztore programmabile per Vorlix"
+NEEDED = TOOLS + ("xrdb",)
 
 # Client areas at 120 dpi: the Designer sizes times 1.25, rounded.
 SIZES = {MAIN: (663, 451), "Interfaccia": (315, 118), "OK": (481, 258)}
 
 
-def window(desktop, program, title):
-    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
-    for w in re.findall(r"0x[0-9a-f]+", listed):
-        if f"= {program.pid}" in tool(desktop, "xprop", "-id", w, "_NET_WM_PID") and managed(desktop, w) \
-                and f'"{title}"' in tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"):
-            return w
-    return None
-
-
-def key(desktop, *keys):
-    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
-
-
 def test_windows_grow_with_the_font_dpi(desktop):
     subprocess.run(["xrdb", "-merge"], input="Xft.dpi: 120\n", text=True, env=desktop.env, check=True)
-    env = dict(desktop.env, QT_SCALE_FACTOR_ROUNDING_POLICY="Round")
-    program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="program")
+    program = start(desktop, QT_SCALE_FACTOR_ROUNDING_POLICY="Round")
     try:
-        main = wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
+        main = window(desktop, program, MAIN)
         # "0,0" and "No": the prompt, then at once an alert.
         tool(desktop, "xdotool", "windowactivate", "--sync", main)
         key(desktop, "Tab")
@@ -48,7 +31,7 @@ def test_windows_grow_with_the_font_dpi(desktop):
         key(desktop, "shift+Tab", "Return")
         prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
         sizes = {MAIN: geometry(desktop, main)[2:], "Interfaccia": geometry(desktop, prompt)[2:]}
-        key(desktop, "Tab", "Return")
+        answer(desktop, False)
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
         sizes["OK"] = geometry(desktop, alert)[2:]
         print("client areas at 120 dpi:", sizes, flush=True)

@@ -13,8 +13,8 @@ import sys
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import atoms, tool
-from test_program import MAIN, TOOLS, ask_with, click_at, key, outer_rect, start, window
-from test_windows import PROSEGUI, listed_window, viewable
+from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, listed_window, outer_rect, start, viewable,
+                          window)
 
 BACK_WITHIN = 0.5   # seconds in which a minimised window of ours is shown again
 WIDTH, HEIGHT = 1920, 1200

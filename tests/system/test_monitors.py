@@ -12,7 +12,7 @@ from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import tool
 from x_server import WINDOW_MANAGERS
-from test_program import MAIN, TOOLS, ask_with, key, outer_rect, start, window
+from timer_driver import MAIN, TOOLS, answer, ask_with, outer_rect, start, window
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 WIDTH, HEIGHT = 1920, 1080
@@ -69,7 +69,7 @@ def test_the_windows_open_where_the_person_works(desktop):
             row = f"primary {primary}, main window on the {works_on} monitor"
             prompt = ask_with(desktop, program, main, "0")
             check_opens_on(desktop, prompt, works_on, f"the prompt ({row})")
-            key(desktop, "Tab", "Return")   # "No", and the final alert of a run of no minutes
+            answer(desktop, False)   # and the final alert of a run of no minutes
             alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
             check_opens_on(desktop, alert, works_on, f"the alert ({row})")
             print(f"{WINDOW_MANAGER}: {row}: main window, prompt and alert where they belong", flush=True)
@@ -79,5 +79,5 @@ def test_the_windows_open_where_the_person_works(desktop):
 
 if __name__ == "__main__":
     sys.exit(run_tests([test_the_windows_open_where_the_person_works],
-                       TOOLS + (WINDOW_MANAGERS[WINDOW_MANAGER][0][0], "xrandr", "xdotool"),
+                       TOOLS + (WINDOW_MANAGERS[WINDOW_MANAGER][0][0], "xrandr"),
                        window_manager=WINDOW_MANAGER, screen=f"{2 * WIDTH}x{HEIGHT}"))

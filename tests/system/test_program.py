@@ -14,93 +14,13 @@ import time
 import screenshot
 from desktop import run_tests
 from processes import check, end, wait_for
-from window_tools import atoms, geometry, managed, tool
+from window_tools import geometry, tool
+from timer_driver import (MAIN, TOOLS, answer, ask_with, atom_set, check_centred, click_at, key, shown_windows,
+                          stacking, start, window)
 
-PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
-TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool", "xwd",
-         "sox", "prlimit")
+NEEDED = TOOLS + ("xwd", "sox", "prlimit")
 ALARM_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "Allarme4.wav")
-SCREEN = (1280, 1024)
-
-MAIN = "Temporizztore programmabile per Vorlix"
-
-
-def start(desktop, wrapper=(), **extra_env):
-    env = dict(desktop.env, **extra_env)
-    program = desktop.spawn([*wrapper, PROGRAM], env=env, cwd=desktop.folder, log="program")
-    wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
-    return program
-
-
-def shown_windows(desktop, program):
-    """The program's windows that the window manager shows: {id: title}."""
-    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
-    ids = re.findall(r"0x[0-9a-f]+", listed)
-    shown = {}
-    for w in ids:
-        if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
-            continue
-        if not managed(desktop, w):
-            continue
-        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
-        shown[w] = name.group(1) if name else ""
-    return shown
-
-
-def window(desktop, program, title):
-    for w, name in shown_windows(desktop, program).items():
-        if name == title:
-            return w
-    return None
-
-
-def outer_rect(desktop, w):
-    x, y, width, height = geometry(desktop, w)
-    text = tool(desktop, "xprop", "-id", w, "_NET_FRAME_EXTENTS")
-    left, right, top, bottom = map(int, re.findall(r"\d+", text.split("=")[1]))
-    return x - left, y - top, width + left + right, height + top + bottom
-
-
-def check_centred(desktop, w, what):
-    x, y, width, height = outer_rect(desktop, w)
-    centre = (x + width / 2, y + height / 2)
-    check(abs(centre[0] - SCREEN[0] / 2) <= 1 and abs(centre[1] - SCREEN[1] / 2) <= 1,
-          f"{what} is not centred by its frame: outer rectangle {x},{y} {width}x{height}")
-
-
-def atom_set(desktop, w, prop):
-    return atoms(desktop, w, prop) or set()
-
-
-def key(desktop, *keys):
-    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
-
-
-def click_at(desktop, w, x, y):
-    """A mouse click at a point of the window's client area."""
-    tool(desktop, "xdotool", "mousemove", "--window", w, str(x), str(y), "click", "1")
-
-
-def type_sequence(desktop, main, text):
-    """Puts the text into the sequence box, as a person would, and leaves the
-    focus on "AVVIO"."""
-    click_at(desktop, main, 96 + 168, 208 + 18)
-    key(desktop, "ctrl+a", "BackSpace")
-    tool(desktop, "xdotool", "type", "--delay", "20", text)
-    key(desktop, "shift+Tab")
-
-
-def ask_with(desktop, program, main, text):
-    """Types the sequence and presses "AVVIO": the prompt that comes."""
-    type_sequence(desktop, main, text)
-    key(desktop, "Return")
-    return wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
-
-
-def stacking(desktop):
-    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST_STACKING")
-    return re.findall(r"0x[0-9a-f]+", listed)
 
 
 def test_start_up_and_the_windows(desktop):
@@ -134,9 +54,9 @@ def test_start_up_and_the_windows(desktop):
                          "the prompt to move")
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
 
-        # The focus is on "Sì": the interface window comes, white for the
-        # first period of seven minutes, kept on top and off the task bar.
-        key(desktop, "Return")
+        # "Sì": the interface window comes, white for the first period of
+        # seven minutes, kept on top and off the task bar.
+        answer(desktop, True)
         display = wait_for(lambda: window(desktop, program, ""), 10, "the interface window")
         check(geometry(desktop, display)[2:] == (119, 101), "the interface window's client area")
         states = atom_set(desktop, display, "_NET_WM_STATE")
@@ -165,7 +85,7 @@ def test_a_run_without_the_interface(desktop):
     try:
         main = window(desktop, program, MAIN)
         ask_with(desktop, program, main, "0.1")
-        key(desktop, "Tab", "Return")   # "No"
+        answer(desktop, False)
 
         began = desktop.recording.seconds_at(time.monotonic())
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
@@ -217,7 +137,7 @@ def test_a_hung_sound_server(desktop):
     try:
         main = window(desktop, program, MAIN)
         ask_with(desktop, program, main, "0")
-        key(desktop, "Tab", "Return")   # "No"
+        answer(desktop, False)
         asked = time.monotonic()
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
         came = time.monotonic() - asked
@@ -242,17 +162,17 @@ def test_a_long_alarm_under_a_memory_limit(desktop):
     # its own one-second alarm has rung; then thirty minutes of 48 kHz
     # stereo as the alarm in the working folder. It needs no more: held in
     # memory, the file alone would need 690 MB more.
-    def ring(program, answer):
+    def ring(program, button):
         """A run of one period without the interface, its alarm heard or
         not for three seconds, and the alert answered; whether it rang."""
         ask_with(desktop, program, window(desktop, program, MAIN), "0")
-        key(desktop, "Tab", "Return")   # "No"
+        answer(desktop, False)
         began = desktop.recording.seconds_at(time.monotonic())
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
         desktop.recording.wait_until(began + 3)
         rang = desktop.recording.sound(began).first_sound() is not None
         check(program.poll() is None, "the program ended while its alarm should ring")
-        click_at(desktop, alert, *answer)
+        click_at(desktop, alert, *button)
         return rang
 
     program = start(desktop)
@@ -301,4 +221,4 @@ if __name__ == "__main__":
     os.makedirs(SHOTS, exist_ok=True)
     sys.exit(run_tests([test_start_up_and_the_windows, test_a_run_without_the_interface,
                         test_a_hung_sound_server, test_a_long_alarm_under_a_memory_limit,
-                        test_the_windows_scale_with_the_screen], TOOLS))
+                        test_the_windows_scale_with_the_screen], NEEDED))

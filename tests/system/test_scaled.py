@@ -13,21 +13,9 @@ import time
 from desktop import run_tests
 from processes import end, check, wait_for
 from window_tools import tool
-from test_program import MAIN, TOOLS, check_centred, click_at, key, outer_rect, start, window
+from timer_driver import MAIN, TOOLS, check_centred, click_at, key, outer_rect, settled_outer_rect, start, window
 
 SCALES = ("1.5", "2")
-
-
-def settled_outer_rect(desktop, w):
-    """The outer rectangle once two readings a moment apart agree."""
-    previous = None
-    deadline = time.monotonic() + 5
-    while True:
-        current = outer_rect(desktop, w)
-        if current == previous or time.monotonic() > deadline:
-            return current
-        previous = current
-        time.sleep(0.1)
 
 
 def test_windows_are_centred_and_kept_by_their_frames(desktop):

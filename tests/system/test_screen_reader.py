@@ -20,15 +20,14 @@ import time
 from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
 from window_tools import tool
+from timer_driver import MAIN, PROGRAM, key
 
 try:
     from gi.repository import Gio, GLib
 except ImportError:
     Gio = None
 
-PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 NEEDED = TOOLS + ("orca", "unshare", "xdotool")
-MAIN = "Temporizztore programmabile per Vorlix"
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)? ?\{")
 
 # What a person who does not want descriptions read sets, and no sound
@@ -122,10 +121,6 @@ def switch_accessibility_on(desktop):
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                   GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
                   None, Gio.DBusCallFlags.NONE, 10000, None)
-
-
-def key(desktop, *keys):
-    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
 
 
 def spoken_with(utterances, name, text):

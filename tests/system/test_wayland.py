@@ -12,11 +12,10 @@ import sys
 
 from desktop import run_tests
 from processes import check, end, wait_for
-from window_tools import managed, tool
+from window_tools import tool
+from timer_driver import MAIN, PROGRAM, answer, key, start, window
 
-PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")
-MAIN = "Temporizztore programmabile per Vorlix"
 
 
 def session_env(desktop, *dropped, **extra):
@@ -25,18 +24,6 @@ def session_env(desktop, *dropped, **extra):
     env = {k: v for k, v in desktop.env.items() if k not in dropped + ("QT_QPA_PLATFORM",)}
     env.update(extra)
     return env
-
-
-def window(desktop, title):
-    """A window the window manager shows on Xwayland with that title."""
-    for w in re.findall(r"0x[0-9a-f]+", tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")):
-        if f'"{title}"' in tool(desktop, "xprop", "-id", w, "_NET_WM_NAME") and managed(desktop, w):
-            return w
-    return None
-
-
-def key(desktop, *keys):
-    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
 
 
 # Where the session names no display, or names one that does not answer.
@@ -65,17 +52,17 @@ def test_no_display_is_one_line_and_status_1(desktop):
 
 def test_through_xwayland_with_the_alert(desktop):
     # Both are there: the program takes X11, which can keep a window on top.
-    program = desktop.spawn([PROGRAM], env=session_env(desktop), cwd=desktop.folder, log="program")
+    program = start(desktop, env=session_env(desktop))
     try:
-        main = wait_for(lambda: window(desktop, MAIN), 15, "the main window on Xwayland")
+        main = window(desktop, program, MAIN)
         tool(desktop, "xdotool", "windowactivate", "--sync", main)
         # From "AVVIO" into the sequence box and back: a sequence of no
         # time, then "No", and the alert comes at once.
         key(desktop, "Tab", "ctrl+a", "0", "shift+Tab", "Return")
-        prompt = wait_for(lambda: window(desktop, "Interfaccia"), 10, "the prompt")
+        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
-        key(desktop, "Tab", "Return")
-        alert = wait_for(lambda: window(desktop, "OK"), 10, "the alert")
+        answer(desktop, False)
+        alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
         check("Map State: IsViewable" in tool(desktop, "xwininfo", "-id", alert), "the alert is mapped")
         check(program.poll() is None, "the program runs on")
     finally:

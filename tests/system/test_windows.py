@@ -17,8 +17,8 @@ from processes import check, end, wait_for
 from wayland_compositors import WAYLAND_COMPOSITORS
 from window_tools import tool
 from x_server import WINDOW_MANAGERS
-from test_program import (MAIN, SCREEN, TOOLS, ask_with, atom_set, click_at, key, outer_rect, stacking,
-                          start, type_sequence, window)
+from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
+                          settled_outer_rect, stacking, start, type_sequence, viewable, window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
@@ -27,7 +27,6 @@ MANAGER_TOOLS = ((WAYLAND_COMPOSITORS[WINDOW_MANAGER](None)[0], "Xwayland") if W
                  else (WINDOW_MANAGERS[WINDOW_MANAGER][0][0],))
 
 ALERT_COLOUR = (0xFF, 0xFF, 0x80)
-PROSEGUI = (32 + 68, 104 + 28)   # the middle of "Prosegui" in the alert's client area
 KEY_DELAY = 0.5                  # seconds an alert ignores the keyboard
 
 
@@ -47,10 +46,6 @@ def active(desktop):
 
 def is_active(desktop, w):
     return active(desktop) == int(w, 16)
-
-
-def viewable(desktop, w):
-    return "Map State: IsViewable" in tool(desktop, "xwininfo", "-id", w)
 
 
 def user_time(desktop, w):
@@ -183,16 +178,6 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
 # a program activated later covers the interface window, though the window
 # keeps _NET_WM_STATE_ABOVE.
 UTILITY_FOLLOWS_ITS_PROGRAM = WINDOW_MANAGER == "xfwm4"
-
-
-def listed_window(desktop, program, title):
-    """A window of the program that the window manager lists, shown or not."""
-    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
-    for w in re.findall(r"0x[0-9a-f]+", listed):
-        names = tool(desktop, "xprop", "-id", w, "_NET_WM_PID", "_NET_WM_NAME")
-        if f"= {program.pid}" in names and re.search(rf'_NET_WM_NAME\(UTF8_STRING\) = "?{re.escape(title)}"?$', names, re.M):
-            return w
-    return None
 
 
 def go_on_in(desktop, w):
@@ -384,18 +369,6 @@ def test_the_focus_stays_on_the_main_window_after_si(desktop):
         end(program)
 
 
-def settled_outer_rect(desktop, w):
-    """The outer rectangle once two readings a moment apart agree."""
-    previous = None
-    deadline = time.monotonic() + 5
-    while True:
-        current = outer_rect(desktop, w)
-        if current == previous or time.monotonic() > deadline:
-            return current
-        previous = current
-        time.sleep(0.1)
-
-
 if __name__ == "__main__":
     sys.exit(run_tests([test_the_main_window_is_centred_by_its_frame,
                         test_the_alerts_come_above_a_full_screen_program,
@@ -405,4 +378,4 @@ if __name__ == "__main__":
                         test_the_interface_window_follows_the_person_to_another_workspace,
                         test_an_alert_comes_on_the_workspace_the_person_is_on,
                         test_the_focus_stays_on_the_main_window_after_si],
-                       TOOLS + MANAGER_TOOLS + ("xterm",), window_manager=WINDOW_MANAGER))
+                       TOOLS + MANAGER_TOOLS + ("xterm", "xwd"), window_manager=WINDOW_MANAGER))

@@ -1,6 +1,7 @@
 // The period wait and its alerts.
 
 #include "timer_fixture.h"
+#include "window_background_scheme.h"
 
 #include <QtTest>
 
@@ -162,8 +163,11 @@ void alert_tests::alert_looks_carry_over_from_one_run_to_the_next()
     QCOMPARE(looks[0].colour, QColor(Qt::red));
     QVERIFY(looks[0].bold && looks[0].underline);
     QCOMPARE(looks[0].points, 18.0);
-    // The answer turned it blue and 12 points; the next alert is 18 again.
+    // The second period is the last: its alert is red and 18 points again,
+    // whatever the answer to the first one made it.
     QCOMPARE(looks[1].colour, QColor(Qt::red));
+    QCOMPARE(looks[1].points, 18.0);
+    // The last answer turned it blue and 12 points.
     const text_look after = look_of(text);
     QCOMPARE(after.colour, QColor(Qt::blue));
     QCOMPARE(after.points, 12.0);
@@ -185,11 +189,8 @@ void alert_tests::an_early_prosegui_skips_no_alert()
 void alert_tests::closing_the_alert_is_no_answer()
 {
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
     int passes = 0;
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1,1"), false, [&] {
         if (++passes == 1) {
             f.finestre.OKK->close();
             return;
@@ -198,7 +199,7 @@ void alert_tests::closing_the_alert_is_no_answer()
         QCOMPARE(f.state.flag_prosegui, 0);
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         f.finestre.Form1->Command2->click();
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QCOMPARE(passes, 2);
     QVERIFY(f.sound.playing.isEmpty());
@@ -206,18 +207,29 @@ void alert_tests::closing_the_alert_is_no_answer()
 
 void alert_tests::the_interface_window_is_put_on_top_when_created()
 {
+    // The system colour it starts in paints white: the first flip must
+    // still make the first period white.
+    const window_background_scheme scheme(Qt::white);
     timer_fixture f;
+    QList<bool> white_during_period;
+    f.pump.on_timed_pass = [&](double) { white_during_period << (f.finestre.Display->background() == white); };
+
     // "No" hides the interface window: that alone creates it, hidden.
     f.run(QStringLiteral("1"), false);
     QVERIFY(!f.finestre.Display->isVisible());
-    QVERIFY(f.finestre.Display->background() != white);
+    QCOMPARE(white_during_period, QList<bool>{true});
     QVERIFY((f.stacking.calls.front() == std::pair{QStringLiteral("Display"), true}));
 
-    // Closed by the user, it is made anew, and put on top anew.
+    // Closed by the user, it is made anew in the system colour, and put on
+    // top anew.
     f.finestre.Display->close();
     f.stacking.calls.clear();
     QVERIFY(f.finestre.Display->background() != white);
+    QCOMPARE(f.finestre.Display->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY((f.stacking.calls == std::vector{std::pair{QStringLiteral("Display"), true}}));
+    white_during_period.clear();
+    f.run(QStringLiteral("1"), false);
+    QCOMPARE(white_during_period, QList<bool>{true});
 }
 
 void alert_tests::esci_and_fine_silence_the_alarm_and_end_data()
@@ -231,14 +243,11 @@ void alert_tests::esci_and_fine_silence_the_alarm_and_end()
 {
     QFETCH(QString, button);
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1,1"));
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1,1"), false, [&] {
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         (button == u"Esci" ? f.finestre.OKK->Command2 : f.finestre.Form1->Command2)->click();
         QFAIL("the program went on after the end");
-    };
+    });
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QVERIFY(f.sound.playing.isEmpty());
     QCOMPARE(f.state.numero_periodo, 2);
@@ -261,11 +270,8 @@ void alert_tests::keys_answer_the_alert_only_after_half_a_second()
     QFETCH(double, after);
     QFETCH(bool, answers);
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
     bool pressed = false;
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QStringLiteral("1"), false, [&] {
         if (pressed)
             return f.finestre.OKK->Command1->click();
         pressed = true;
@@ -273,7 +279,7 @@ void alert_tests::keys_answer_the_alert_only_after_half_a_second()
         QCOMPARE(f.finestre.OKK->focusWidget(), f.finestre.OKK->Command2);
         f.clock.now += after;
         QTest::keyClick(f.finestre.OKK->Command2, Qt::Key(key));
-    };
+    });
     if (answers) {
         QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     } else {

@@ -1,6 +1,8 @@
 // The windows as they are made: places, fonts, colours, frames, focus.
 
 #include "forms.h"
+#include "text_room.h"
+#include "window_background_scheme.h"
 
 #include <QFontInfo>
 #include <QtTest>
@@ -63,6 +65,7 @@ private slots:
     void focus_starts_on_the_first_control_and_tab_cycles();
     void enter_and_space_click_the_focused_button();
     void the_instruction_wraps_into_two_centred_lines();
+    void the_interface_window_starts_in_the_system_colour_data();
     void the_interface_window_starts_in_the_system_colour();
     void the_sizable_windows_get_their_icon_once_painted_data();
     void the_sizable_windows_get_their_icon_once_painted();
@@ -254,18 +257,30 @@ void appearance_tests::the_instruction_wraps_into_two_centred_lines()
 {
     QLabel &label = *static_cast<windows::Form1 &>(window_named(QStringLiteral("Form1"))).Label2;
     const QFontMetrics metrics(label.font());
-    const QRect lines = metrics.boundingRect(label.contentsRect(), Qt::TextWordWrap | label.alignment(), label.text());
+    const QRect lines = metrics.boundingRect(text_room(label), Qt::TextWordWrap | label.alignment(), label.text());
     QCOMPARE(qRound(double(lines.height()) / metrics.lineSpacing()), 2);
     QVERIFY(lines.height() <= label.height());
     QVERIFY(label.alignment() & Qt::AlignHCenter);
 }
 
+void appearance_tests::the_interface_window_starts_in_the_system_colour_data()
+{
+    QTest::addColumn<QColor>("system");
+    QTest::newRow("white scheme") << QColor(Qt::white);
+    QTest::newRow("grey scheme") << QColor(0xE0E0E0);
+}
+
 void appearance_tests::the_interface_window_starts_in_the_system_colour()
 {
+    QFETCH(QColor, system);
+    const window_background_scheme scheme(system);
     windows::Display display;
+    // Painted in the scheme's colour, white or not, it is still not white.
+    QCOMPARE(display.palette().color(QPalette::Window), system);
     QVERIFY(display.background() != white);
-    QCOMPARE(display.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Base));
     QVERIFY(display.autoFillBackground());
+    display.set_background(black);
+    QCOMPARE(display.palette().color(QPalette::Window), QColor(Qt::black));
     display.set_background(white);
     QCOMPARE(display.palette().color(QPalette::Window), QColor(Qt::white));
 }

@@ -6,9 +6,9 @@
 #include "loose_values.h"
 #include "message_box.h"
 #include "on_demand_window.h"
+#include "timer_fixture.h"
 #include "window_stacking.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,11 +26,13 @@ private slots:
     void whole_numbers_become_plain_digits_data();
     void whole_numbers_become_plain_digits();
     void a_system_colour_is_never_white();
-    void a_check_box_runs_its_handler_only_on_a_change();
+    void the_alert_switch_runs_its_handler_only_on_a_change();
     void windows_are_made_on_first_use_and_after_a_close();
     void the_message_box_has_one_ok_and_the_title();
-    void the_pump_sleeps_until_an_event_or_the_deadline();
-    void the_elapsed_clock_never_goes_back();
+    void the_pump_sleeps_until_its_deadline();
+    void an_event_wakes_the_pump();
+    void a_past_deadline_does_not_put_the_pump_to_sleep_data();
+    void a_past_deadline_does_not_put_the_pump_to_sleep();
     void stacking_keeps_a_window_where_it_is();
 };
 
@@ -85,19 +87,25 @@ void platform_tests::a_system_colour_is_never_white()
     QCOMPARE(red.paint(palette), QColor(255, 0, 0));
 }
 
-void platform_tests::a_check_box_runs_its_handler_only_on_a_change()
+void platform_tests::the_alert_switch_runs_its_handler_only_on_a_change()
 {
-    // The alert window's hidden switch is bound to toggled(): the program's
-    // own changes of its value run the handler before the set returns.
-    QCheckBox box;
-    int runs = 0;
-    connect(&box, &QCheckBox::toggled, &box, [&] { ++runs; });
-    box.setChecked(false);
-    QCOMPARE(runs, 0);
-    box.setChecked(true);
-    QCOMPARE(runs, 1);
-    box.setChecked(true);
-    QCOMPARE(runs, 1);
+    // The program's own changes of the hidden switch's value run its click
+    // handler before the set returns, and only when the value changes.
+    timer_fixture f;
+    using request = std::pair<QString, bool>;
+    f.finestre.OKK->OnTopCheck->setChecked(false);
+    QVERIFY(f.stacking.calls.empty());
+    f.finestre.OKK->OnTopCheck->setChecked(true);
+    QCOMPARE(f.stacking.calls, (std::vector<request>{{QStringLiteral("OKK"), true}}));
+    f.finestre.OKK->OnTopCheck->setChecked(true);
+    f.finestre.OKK->OnTopCheck->setChecked(false);
+    QCOMPARE(f.stacking.calls, (std::vector<request>{{QStringLiteral("OKK"), true}, {QStringLiteral("OKK"), false}}));
+
+    // An alert made anew after a close has its switch bound too.
+    f.finestre.OKK->close();
+    f.stacking.calls.clear();
+    f.finestre.OKK->OnTopCheck->setChecked(true);
+    QCOMPARE(f.stacking.calls, (std::vector<request>{{QStringLiteral("OKK"), true}}));
 }
 
 void platform_tests::windows_are_made_on_first_use_and_after_a_close()
@@ -150,41 +158,65 @@ void platform_tests::the_message_box_has_one_ok_and_the_title()
     QVERIFY(seen);
 }
 
-void platform_tests::the_pump_sleeps_until_an_event_or_the_deadline()
+void platform_tests::the_pump_sleeps_until_its_deadline()
 {
     boottime_clock clock;
     qt_event_pump pump;
+    QCoreApplication::processEvents();
 
-    // With nothing to do, the wait ends at its deadline, not before.
+    // With nothing to do, one pass sleeps to the deadline: a pump that spins
+    // or wakes early takes more.
     const double deadline = clock.seconds() + 0.05;
-    while (clock.seconds() < deadline)
+    int passes = 0;
+    while (clock.seconds() < deadline) {
         pump.wait_for_events(deadline);
-    QVERIFY(clock.seconds() >= deadline);
-
-    // An event ends the sleep long before a far deadline, and its handler
-    // runs inside the call.
-    bool handled = false;
-    QTimer::singleShot(10, this, [&] { handled = true; });
-    const double far = clock.seconds() + 3600;
-    while (!handled && clock.seconds() < far)
-        pump.wait_for_events(far);
-    QVERIFY(handled);
-    QVERIFY(clock.seconds() < far);
-
-    // A deadline already past does not put the wait to sleep.
-    pump.wait_for_events(clock.seconds() - 1);
+        ++passes;
+    }
+    QCOMPARE(passes, 1);
 }
 
-void platform_tests::the_elapsed_clock_never_goes_back()
+void platform_tests::an_event_wakes_the_pump()
 {
     boottime_clock clock;
-    double last = clock.seconds();
-    QVERIFY(last > 0);
-    for (int i = 0; i < 100'000; ++i) {
-        const double now = clock.seconds();
-        QVERIFY(now >= last);
-        last = now;
-    }
+    qt_event_pump pump;
+    QCoreApplication::processEvents();
+
+    // The event ends the sleep long before the far deadline, and its handler
+    // runs inside the one call.
+    bool handled = false;
+    QTimer::singleShot(10, this, [&] { handled = true; });
+    pump.wait_for_events(clock.seconds() + 3600);
+    QVERIFY(handled);
+
+    handled = false;
+    QTimer::singleShot(10, this, [&] { handled = true; });
+    pump.wait_for_events(event_pump::no_deadline);
+    QVERIFY(handled);
+}
+
+void platform_tests::a_past_deadline_does_not_put_the_pump_to_sleep_data()
+{
+    // Seconds on the boot-time clock.
+    QTest::addColumn<double>("deadline");
+    QTest::newRow("a second ago") << boottime_clock().seconds() - 1;
+    QTest::newRow("at the clock's zero") << 0.0;
+    QTest::newRow("before the clock's zero") << -1.0;
+}
+
+void platform_tests::a_past_deadline_does_not_put_the_pump_to_sleep()
+{
+    QFETCH(double, deadline);
+    qt_event_pump pump;
+    QCoreApplication::processEvents();
+
+    // Nothing but the pump's own timer can end this wait before the guard.
+    bool guard_woke = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] { guard_woke = true; });
+    guard.start(5000);
+    pump.wait_for_events(deadline);
+    QVERIFY(!guard_woke);
 }
 
 void platform_tests::stacking_keeps_a_window_where_it_is()

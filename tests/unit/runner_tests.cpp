@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 struct period
@@ -42,6 +44,7 @@ private slots:
     void the_question_is_asked_on_every_start();
     void closing_the_prompt_cancels_the_start();
     void a_nested_run_leaves_its_state_to_the_interrupted_one();
+    void a_start_nested_past_the_limit_is_refused();
     void sequence_edits_during_a_run_do_not_count();
     void lengths_beyond_a_double_are_shown_in_plain_digits();
 };
@@ -153,22 +156,10 @@ void runner_tests::the_interface_window_marks_the_periods()
 void runner_tests::the_question_is_asked_on_every_start()
 {
     timer_fixture f;
-    int questions = 0;
-    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5) {
-            ++questions;
-            QVERIFY(f.finestre.Interfaccia->isVisible());
-            f.finestre.Interfaccia->Command1->click();
-        } else {
-            f.finestre.OKK->Command1->click();
-        }
-    };
-    f.logic.avvio();
+    f.run(QStringLiteral("1"), true);
     QVERIFY(!f.finestre.Interfaccia->isVisible());
-    f.finestre.Form1->Text1->setText(QStringLiteral("1 2"));
-    f.logic.avvio();
-    QCOMPARE(questions, 2);
+    f.run(QStringLiteral("1 2"), true);
+    QCOMPARE(f.questions, 2);
     QCOMPARE(f.messages.shown.size(), 1);
 }
 
@@ -201,33 +192,21 @@ void runner_tests::closing_the_prompt_cancels_the_start()
 void runner_tests::a_nested_run_leaves_its_state_to_the_interrupted_one()
 {
     timer_fixture f;
-    f.finestre.Form1->Text1->setText(QStringLiteral("7,20"));
     QStringList alerts;
     bool nested_done = false;
     f.pump.on_timed_pass = [&](double) {
-        if (nested_done)
+        if (std::exchange(nested_done, true))
             return;
-        nested_done = true;
         // "AVVIO" pressed again during the first period: a whole run of one
         // period with the interface, nested in the wait.
-        f.finestre.Form1->Text1->setText(QStringLiteral("3"));
-        f.logic.avvio();
+        f.run(QStringLiteral("3"), true);
         QCOMPARE(f.state.scelta_interfaccia, 0);
         QCOMPARE(f.state.ultimo_periodo, 1);
         QCOMPARE(f.state.numero_periodo, 2);
     };
-    bool answer_interface = false;
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5) {
-            auto &prompt = *f.finestre.Interfaccia;
-            (answer_interface ? prompt.Command1 : prompt.Command2)->click();
-            answer_interface = true;
-        } else {
-            alerts << f.finestre.OKK->Text1->text() + QStringLiteral(" / ") + f.finestre.Form1->Text2->text();
-            f.finestre.OKK->Command1->click();
-        }
-    };
-    f.logic.avvio();
+    f.run(QStringLiteral("7,20"), false, [&] {
+        alerts << f.finestre.OKK->Text1->text() + QStringLiteral(" / ") + f.finestre.Form1->Text2->text();
+    });
 
     // The interrupted run goes on without the interface, and its ultimo_periodo
     // is already 1: its first period ends with the final alert too.
@@ -236,6 +215,55 @@ void runner_tests::a_nested_run_leaves_its_state_to_the_interrupted_one()
         QStringLiteral("Tutti i cicli sono stati completati / Sei nel 3° periodo che è di 20 minuti"),
     }));
     QCOMPARE(f.state.numero_periodo, 4);
+}
+
+void runner_tests::a_start_nested_past_the_limit_is_refused()
+{
+    constexpr int limit = timer_logic::max_nested_starts;
+    timer_fixture f;
+    f.state = {.tempo_periodo = 7, .flag_prosegui = 1, .ultimo_periodo = 1, .scelta_interfaccia = 0,
+               .numero_periodo = 9};
+    const auto prompts = [&] {
+        return std::count(f.showing.calls.begin(), f.showing.calls.end(),
+                          std::pair{QStringLiteral("Interfaccia"), recording_showing::kind::in_front});
+    };
+    const auto values = [](const run_state &s) {
+        return std::tuple{s.tempo_periodo, s.flag_prosegui, s.ultimo_periodo, s.scelta_interfaccia, s.numero_periodo};
+    };
+    bool refused = false;
+    int alerts = 0;
+    f.finestre.Form1->Text1->setText(QStringLiteral("1"));
+    // "AVVIO" pressed again each time the question waits, until the starts
+    // reach the limit.
+    f.pump.user = [&] {
+        if (f.state.scelta_interfaccia != 5) {
+            ++alerts;
+            return f.finestre.OKK->Command1->click();
+        }
+        if (prompts() < limit)
+            return f.finestre.Form1->Command1->click();
+        if (prompts() > limit) {
+            f.finestre.Interfaccia->Command2->click();
+            QFAIL("a start past the limit asked the question");
+        }
+        const auto before = values(f.state);
+        f.finestre.Form1->Command1->click();
+        refused = true;
+        QCOMPARE(prompts(), limit);
+        QVERIFY(values(f.state) == before);
+        f.finestre.Interfaccia->Command2->click();
+    };
+    f.logic.avvio();
+
+    // The answer ends every waiting start, and each runs the sequence.
+    QVERIFY(refused);
+    QCOMPARE(alerts, limit);
+    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.numero_periodo, 2);
+
+    // With all of them done, a start is asked again.
+    f.run(QStringLiteral("1"), false);
+    QCOMPARE(f.questions, 1);
 }
 
 void runner_tests::sequence_edits_during_a_run_do_not_count()
@@ -257,13 +285,10 @@ void runner_tests::lengths_beyond_a_double_are_shown_in_plain_digits()
     QCOMPARE(lines, QStringList{status(1, QStringLiteral("100000000000000000000"))});
 
     // A length beyond the largest double waits until "FINE".
-    f.finestre.Form1->Text1->setText(QString(400, u'9'));
-    f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5)
-            return f.finestre.Interfaccia->Command2->click();
+    f.script_start(QString(400, u'9'), false, [&] {
         QVERIFY(f.sound.playing.isEmpty());
         f.logic.uscita();
-    };
+    });
     bool ended = false;
     try {
         f.logic.avvio();

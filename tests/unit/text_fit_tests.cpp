@@ -5,15 +5,20 @@
 // finds, one control in one state a line.
 
 #include "forms.h"
+#include "text_room.h"
 #include "widget_operations.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -27,7 +32,7 @@ void measure_control(QTextStream &out, QWidget &window, QWidget &control, qreal 
 {
     const QString text = control.property("text").toString();
     const QFontMetrics metrics(control.font());
-    const QRect room = control.contentsRect();
+    const QRect room = text_room(control);
     QSize used(metrics.horizontalAdvance(text), metrics.height());
     if (auto *label = qobject_cast<QLabel *>(&control)) {
         const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
@@ -86,6 +91,8 @@ class text_fit_tests : public QObject
 private slots:
     void no_text_is_cut_data();
     void no_text_is_cut();
+    void a_frame_takes_its_share_of_the_room_data();
+    void a_frame_takes_its_share_of_the_room();
 };
 
 void text_fit_tests::no_text_is_cut_data()
@@ -165,6 +172,30 @@ void text_fit_tests::no_text_is_cut()
             QVERIFY2(f[6].toDouble() == f[7].toDouble(), qPrintable(what));
     }
     QVERIFY2(texts == 16, qPrintable(lines.join(u'\n')));
+}
+
+void text_fit_tests::a_frame_takes_its_share_of_the_room_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("button") << "button";
+    QTest::newRow("framed line edit") << "line edit";
+}
+
+// A text that reaches into a button's bevel or a line edit's frame is cut
+// although it lies within the widget's contents rectangle.
+void text_fit_tests::a_frame_takes_its_share_of_the_room()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<QWidget> control;
+    if (kind == u"button")
+        control = std::make_unique<QPushButton>(QStringLiteral("AVVIO"));
+    else
+        control = std::make_unique<QLineEdit>(QStringLiteral("7,20,7,20,7"));
+    control->resize(129, 43);
+    const QRect room = text_room(*control);
+    QVERIFY(control->contentsRect().contains(room));
+    QVERIFY(room.width() < control->contentsRect().width());
+    QVERIFY(room.height() < control->contentsRect().height());
 }
 
 int main(int argc, char *argv[])

@@ -10,6 +10,9 @@
 #include "window_set.h"
 
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 struct timer_fixture
 {
@@ -19,24 +22,39 @@ struct timer_fixture
         finestre.Form1->show();
     }
 
-    // Types the sequence and runs a start action to its end, answering the
-    // question with "Sì" or "No"; every alert that waits is handed to
-    // on_alert, then answered with "Prosegui".
-    void run(const QString &sequence, bool interface, std::function<void()> on_alert = {})
+    // Types the sequence and scripts the person for the next start action:
+    // the question is answered with "Sì" or "No", each time it is asked;
+    // every other wait that only an answer can end is handed to on_wait,
+    // which must end it.
+    void script_start(const QString &sequence, bool interface, std::function<void()> on_wait)
     {
         finestre.Form1->Text1->setText(sequence);
-        pump.user = [this, interface, on_alert] {
-            if (state.scelta_interfaccia == 5) {
-                (interface ? finestre.Interfaccia->Command1 : finestre.Interfaccia->Command2)->click();
-            } else {
-                if (on_alert)
-                    on_alert();
-                finestre.OKK->Command1->click();
-            }
+        pump.user = [this, interface, on_wait] {
+            if (state.scelta_interfaccia != 5)
+                return on_wait();
+            QVERIFY2(finestre.Interfaccia->isVisible(), "the question was asked with the prompt hidden");
+            ++questions;
+            (interface ? finestre.Interfaccia->Command1 : finestre.Interfaccia->Command2)->click();
         };
-        logic.avvio();
-        pump.user = nullptr;
     }
+
+    // Runs a start action to its end as script_start sets it up, every alert
+    // that waits handed to on_alert, then answered with "Prosegui". Runs
+    // nest: a run started inside another's wait gives the person back to it.
+    void run(const QString &sequence, bool interface, std::function<void()> on_alert = {})
+    {
+        const std::function<void()> outer = pump.user;
+        script_start(sequence, interface, [this, on_alert] {
+            if (on_alert)
+                on_alert();
+            finestre.OKK->Command1->click();
+        });
+        logic.avvio();
+        pump.user = outer;
+    }
+
+    // The times the question was answered.
+    int questions = 0;
 
     window_set finestre;
     run_state state;

@@ -1,0 +1,138 @@
+"""The timer driven on a private desktop as a person drives it: started,
+its windows found by their titles, keys and clicks sent to it, its prompt
+answered. The program is the first argument of every test that drives it.
+"""
+
+import os
+import re
+import sys
+import time
+
+from desktop import TOOLS as DESKTOP_TOOLS
+from processes import check, wait_for
+from window_tools import atoms, geometry, managed, tool
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
+TOOLS = DESKTOP_TOOLS + ("xdotool",)
+SCREEN = (1280, 1024)   # the private desktop's screen unless a test asks for another
+
+MAIN = "Temporizztore programmabile per Vorlix"
+
+
+def start(desktop, wrapper=(), env=None, **extra_env):
+    """The program on the desktop, in the desktop's environment or the one
+    given, once its main window shows."""
+    env = dict(desktop.env if env is None else env, **extra_env)
+    program = desktop.spawn([*wrapper, PROGRAM], env=env, cwd=desktop.folder, log="program")
+    wait_for(lambda: window(desktop, program, MAIN), 15, "the main window")
+    return program
+
+
+def shown_windows(desktop, program):
+    """The program's windows that the window manager shows: {id: title}."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    ids = re.findall(r"0x[0-9a-f]+", listed)
+    shown = {}
+    for w in ids:
+        if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
+            continue
+        if not managed(desktop, w):
+            continue
+        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
+        shown[w] = name.group(1) if name else ""
+    return shown
+
+
+def window(desktop, program, title):
+    for w, name in shown_windows(desktop, program).items():
+        if name == title:
+            return w
+    return None
+
+
+def outer_rect(desktop, w):
+    """The window's rectangle with the frame the window manager gives it."""
+    x, y, width, height = geometry(desktop, w)
+    text = tool(desktop, "xprop", "-id", w, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = map(int, re.findall(r"\d+", text.split("=")[1]))
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def atom_set(desktop, w, prop):
+    return atoms(desktop, w, prop) or set()
+
+
+def stacking(desktop):
+    """The managed windows from the bottom of the stack to its top."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+    return re.findall(r"0x[0-9a-f]+", listed)
+
+
+def key(desktop, *keys):
+    tool(desktop, "xdotool", "key", "--clearmodifiers", *keys)
+
+
+def click_at(desktop, w, x, y):
+    """A mouse click at a point of the window's client area."""
+    tool(desktop, "xdotool", "mousemove", "--window", w, str(x), str(y), "click", "1")
+
+
+def type_sequence(desktop, main, text):
+    """Puts the text into the sequence box, as a person would, and leaves the
+    focus on "AVVIO"."""
+    click_at(desktop, main, 96 + 168, 208 + 18)
+    key(desktop, "ctrl+a", "BackSpace")
+    tool(desktop, "xdotool", "type", "--delay", "20", text)
+    key(desktop, "shift+Tab")
+
+
+def ask_with(desktop, program, main, text):
+    """Types the sequence and presses "AVVIO": the prompt that comes."""
+    type_sequence(desktop, main, text)
+    key(desktop, "Return")
+    return wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+
+
+def answer(desktop, interface):
+    """Answers the prompt from the keyboard with "Sì" or "No", the focus on
+    "Sì" where a prompt's first showing puts it."""
+    if interface:
+        key(desktop, "Return")
+    else:
+        key(desktop, "Tab", "Return")
+
+
+PROSEGUI = (32 + 68, 104 + 28)   # the middle of "Prosegui" in the alert's client area
+
+
+def check_centred(desktop, w, what):
+    x, y, width, height = outer_rect(desktop, w)
+    centre = (x + width / 2, y + height / 2)
+    check(abs(centre[0] - SCREEN[0] / 2) <= 1 and abs(centre[1] - SCREEN[1] / 2) <= 1,
+          f"{what} is not centred by its frame: outer rectangle {x},{y} {width}x{height}")
+
+
+def settled_outer_rect(desktop, w):
+    """The outer rectangle once two readings a moment apart agree."""
+    previous = None
+    deadline = time.monotonic() + 5
+    while True:
+        current = outer_rect(desktop, w)
+        if current == previous or time.monotonic() > deadline:
+            return current
+        previous = current
+        time.sleep(0.1)
+
+
+def viewable(desktop, w):
+    return "Map State: IsViewable" in tool(desktop, "xwininfo", "-id", w)
+
+
+def listed_window(desktop, program, title):
+    """A window of the program that the window manager lists, shown or not."""
+    listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST")
+    for w in re.findall(r"0x[0-9a-f]+", listed):
+        names = tool(desktop, "xprop", "-id", w, "_NET_WM_PID", "_NET_WM_NAME")
+        if f"= {program.pid}" in names and re.search(rf'_NET_WM_NAME\(UTF8_STRING\) = "?{re.escape(title)}"?$', names, re.M):
+            return w
+    return None
