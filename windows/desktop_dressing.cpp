@@ -12,9 +12,13 @@ void dress_for_desktop(window_set &finestre, window_dresser &dresser)
         dresser.dress(prompt, {.centred = true});
     });
     finestre.OKK.on_creation([&dresser](windows::OKK &alert) {
-        dresser.dress(alert, {.centred = true, .on_task_bar = false});
+        dresser.dress(alert, {.centred = true, .on_task_bar = false, .never_minimised = true});
     });
     finestre.Display.on_creation([&dresser](windows::Display &display) {
-        dresser.dress(display, {.on_task_bar = false, .tool_window = true});
+        dresser.dress(display, {.on_task_bar = false,
+                                .tool_window = true,
+                                .on_every_workspace = true,
+                                .takes_focus = false,
+                                .never_minimised = true});
     });
 }

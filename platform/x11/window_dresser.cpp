@@ -4,12 +4,41 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+window_dresser::window_dresser()
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &screens_watch_, [this](QScreen *screen) {
+        watch(screen);
+        monitors_changed();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &screens_watch_, [this] { monitors_changed(); });
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &screens_watch_,
+                     [this] { monitors_changed(); });
+}
+
+void window_dresser::watch(QScreen *screen)
+{
+    QObject::connect(screen, &QScreen::geometryChanged, &screens_watch_, [this] { monitors_changed(); });
+}
+
+void window_dresser::monitors_changed()
+{
+    // Once Qt has told every window of the change.
+    QTimer::singleShot(0, &screens_watch_, [this] {
+        windows_.removeAll(nullptr);
+        for (const QPointer<x11_window> &window : windows_)
+            window->keep_on_a_monitor();
+    });
+}
 
 void window_dresser::dress(QWidget &window, const window_dressing &how)
 {
     if (how.main_window)
         main_window_ = &window;
-    new x11_window(window, how, *this);
+    windows_.append(new x11_window(window, how, *this));
 }
 
 QScreen *window_dresser::screen_for(const QWidget &window) const

@@ -4,25 +4,32 @@
 
 #include "window_dressing.h"
 
+#include <QList>
 #include <QMargins>
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class QScreen;
+class x11_window;
 
 // One for the program: the windows it dresses share what one of them
-// learns of the desktop.
+// learns of the desktop, and it moves them onto a monitor when the
+// monitors change.
 class window_dresser
 {
 public:
+    window_dresser();
+
     // Call as the window is created, before it is first shown: gives it the
     // one object that holds its state on the desktop, x11_window.
     void dress(QWidget &window, const window_dressing &how);
 
     // Where a window opens: the main window on the primary monitor, every
-    // other on the monitor that holds the main window's centre.
+    // other on the monitor that holds the main window's centre, or on the
+    // primary one while that centre is on none.
     QScreen *screen_for(const QWidget &window) const;
 
     // The last frame a window of ours was given, in device pixels: the best
@@ -30,5 +37,11 @@ public:
     std::optional<QMargins> last_frame;
 
 private:
+    void watch(QScreen *screen);
+    void monitors_changed();
+
     QPointer<QWidget> main_window_;
+    QList<QPointer<x11_window>> windows_;
+    // The context of the connections to the screens' signals.
+    QObject screens_watch_;
 };

@@ -14,4 +14,12 @@ struct window_dressing
     // The manager's look of a tool window, with a title bar that shows no
     // text.
     bool tool_window = false;
+    // Shown on every workspace, so that it follows the person from one to
+    // another; otherwise on the one the person is on when it is shown.
+    bool on_every_workspace = false;
+    // Never given the keyboard: it has no controls.
+    bool takes_focus = true;
+    // Shown again at once when the manager minimises it, for the program
+    // offers no way to bring it back.
+    bool never_minimised = false;
 };

@@ -8,6 +8,10 @@
 
 void window_showing::show_in_front(QWidget &window)
 {
+    // A window the person minimised comes back: the program shows it
+    // because it is needed now.
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     // A window that appears is mapped on top already.
     if (window.isVisible())
         window.raise();

@@ -5,6 +5,7 @@
 
 #define VORLIX_X11_ATOMS(X)                                                     \
     X(net_active_window, "_NET_ACTIVE_WINDOW")                                 \
+    X(net_wm_desktop, "_NET_WM_DESKTOP")                                       \
     X(net_frame_extents, "_NET_FRAME_EXTENTS")                                 \
     X(net_request_frame_extents, "_NET_REQUEST_FRAME_EXTENTS")                 \
     X(net_wm_name, "_NET_WM_NAME")                                             \
@@ -12,6 +13,7 @@
     X(net_wm_state_above, "_NET_WM_STATE_ABOVE")                               \
     X(net_wm_state_demands_attention, "_NET_WM_STATE_DEMANDS_ATTENTION")       \
     X(net_wm_state_skip_taskbar, "_NET_WM_STATE_SKIP_TASKBAR")                 \
+    X(net_wm_state_sticky, "_NET_WM_STATE_STICKY")                             \
     X(net_wm_user_time, "_NET_WM_USER_TIME")                                   \
     X(net_wm_user_time_window, "_NET_WM_USER_TIME_WINDOW")                     \
     X(net_wm_window_type, "_NET_WM_WINDOW_TYPE")                               \

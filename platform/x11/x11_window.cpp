@@ -6,6 +6,7 @@
 #include "x11_properties.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
@@ -14,16 +15,49 @@
 
 #include <vector>
 
+namespace {
+
+constexpr std::uint32_t every_workspace = 0xFFFFFFFF;
+
+bool lies_on_one_monitor(const QRect &outer)
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(outer))
+            return true;
+    }
+    return false;
+}
+
+bool touches_a_monitor(const QRect &outer)
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(outer))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 x11_window::x11_window(QWidget &window, const window_dressing &how, window_dresser &dresser)
     : QObject(&window), window_(window), how_(how), dresser_(dresser), x_(x11_connection::current())
 {
     window.installEventFilter(this);
+    if (!how_.takes_focus) {
+        // Before the native window is made: Qt then writes the input hint
+        // off and leaves WM_TAKE_FOCUS out of its protocols, and asks for no
+        // activation at its showings.
+        window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     if (!x_)
         return;
     // Makes the native window now, so that the manager's answer about the
     // frame comes in while the window is made ready.
     id_ = native_window(window);
     parent_ = x_->root();
+    // Only the windows placed by their frame ask for it; a tool window's
+    // frame is no guess for the others'.
     if (how_.centred || how_.main_window)
         send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_request_frame_extents));
     x_->flush();
@@ -53,6 +87,11 @@ bool x11_window::eventFilter(QObject *watched, QEvent *event)
         if (attention_)
             attention_->window_activated();
         break;
+    case QEvent::WindowStateChange:
+        if (how_.never_minimised && window_.isVisible() && window_.isMinimized())
+            // Not from inside Qt's own handling of the change.
+            QTimer::singleShot(0, this, [this] { take_back_from_minimised(); });
+        break;
     default:
         break;
     }
@@ -67,7 +106,15 @@ void x11_window::before_mapping()
             states.push_back(x_->atom(x11_atom::net_wm_state_skip_taskbar));
         if (above_)
             states.push_back(x_->atom(x11_atom::net_wm_state_above));
+        if (how_.on_every_workspace)
+            states.push_back(x_->atom(x11_atom::net_wm_state_sticky));
         set_atom_list(x_->get(), id_, x_->atom(x11_atom::net_wm_state), states);
+        // A manager may leave the workspace of a withdrawn window on it, and
+        // take it on again there, out of the person's sight.
+        if (how_.on_every_workspace)
+            set_cardinal(x_->get(), id_, x_->atom(x11_atom::net_wm_desktop), every_workspace);
+        else
+            xcb_delete_property(x_->get(), id_, x_->atom(x11_atom::net_wm_desktop));
         if (how_.tool_window) {
             // Qt writes the type only when it makes the native window, as a
             // normal window's, and gives the utility type only to a Qt::Tool
@@ -99,6 +146,11 @@ void x11_window::after_mapping_request()
         return;
     request_state(*x_, id_, x11_atom::net_wm_state_skip_taskbar, !how_.on_task_bar);
     request_state(*x_, id_, x11_atom::net_wm_state_above, above_);
+    if (how_.on_every_workspace) {
+        request_state(*x_, id_, x11_atom::net_wm_state_sticky, true);
+        constexpr std::uint32_t from_an_application = 1;
+        send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_wm_desktop), {every_workspace, from_an_application});
+    }
     if (answer_time_) {
         // Qt has just written its own user time, the time of the last event
         // it handled, on a window of its own that the manager reads in
@@ -129,18 +181,52 @@ void x11_window::place_first()
         centre(*on, {});
         return;
     }
-    // The first window is built long enough for the manager's answer to
-    // have come by its showing; later ones are shown as they are made, and
-    // start from the frame the manager gave the one before.
+    // A window made a while before its first showing has heard of its own
+    // frame by then. The first window is built long enough for the
+    // manager's answer to have come by its showing; later ones are shown as
+    // they are made, and start from the frame the manager gave the one
+    // before.
+    if (own_frame_) {
+        centre(*on, *own_frame_);
+        return;
+    }
     if (!dresser_.last_frame) {
         if (const std::optional<QMargins> frame = frame_extents(*x_, id_)) {
             dresser_.last_frame = frame;
+            own_frame_ = frame;
             centre(*on, *frame);
             return;
         }
     }
     centre(*on, dresser_.last_frame.value_or(QMargins()));
     awaiting_own_frame_on_ = on;
+}
+
+void x11_window::centre_anew()
+{
+    if (QScreen *on = dresser_.screen_for(window_))
+        centre(*on, own_frame_.value_or(dresser_.last_frame.value_or(QMargins())));
+}
+
+void x11_window::keep_on_a_monitor()
+{
+    if (!window_.isVisible())
+        return;
+    const QRect outer = window_.frameGeometry();
+    if (how_.main_window ? touches_a_monitor(outer) : lies_on_one_monitor(outer))
+        return;
+    centre_anew();
+}
+
+void x11_window::take_back_from_minimised()
+{
+    if (!window_.isVisible() || !window_.isMinimized())
+        return;
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
+    // A window that waits for an answer is brought back as it came: in
+    // front, active, and with its keys held back for a moment.
+    if (how_.takes_focus && x_)
+        show_for_answer();
 }
 
 void x11_window::centre(QScreen &on, QMargins device_frame)
@@ -157,6 +243,14 @@ void x11_window::give_back_place()
 {
     if (!place_)
         return;
+    const QMargins frame(window_.geometry().left() - window_.frameGeometry().left(),
+                         window_.geometry().top() - window_.frameGeometry().top(),
+                         window_.frameGeometry().right() - window_.geometry().right(),
+                         window_.frameGeometry().bottom() - window_.geometry().bottom());
+    if (!lies_on_one_monitor(place_->marginsAdded(frame))) {
+        centre_anew();
+        return;
+    }
     if (window_.geometry() != *place_) {
         window_.setGeometry(*place_);
     } else if (x_ && root_position_at_hiding_) {
@@ -171,12 +265,14 @@ void x11_window::seen(const xcb_generic_event_t &event)
     switch (event_type(event)) {
     case XCB_PROPERTY_NOTIFY: {
         const auto &e = reinterpret_cast<const xcb_property_notify_event_t &>(event);
-        if (e.window != id_ || e.atom != x_->atom(x11_atom::net_frame_extents) || !awaiting_own_frame_on_)
+        if (e.window != id_ || e.atom != x_->atom(x11_atom::net_frame_extents) || own_frame_
+            || !(how_.centred || how_.main_window))
             return;
         if (const std::optional<QMargins> own = frame_extents(*x_, id_)) {
-            if (own != dresser_.last_frame)
+            if (awaiting_own_frame_on_ && own != dresser_.last_frame)
                 centre(*awaiting_own_frame_on_, *own);
             dresser_.last_frame = own;
+            own_frame_ = own;
             awaiting_own_frame_on_.clear();
         }
         return;

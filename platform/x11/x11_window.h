@@ -36,7 +36,10 @@ class window_dresser;
 //   mapped before the manager has withdrawn it; a window shown for an answer
 //   writes the time of now as its user time;
 // - once mapped, such a window asks to be activated with that time;
-// - at each hiding, its place is noted.
+// - at each hiding, its place is noted; it is given back at the next
+//   showing while the frame lies wholly on one monitor there;
+// - a window that must not be minimised is shown again as soon as the
+//   manager minimises it.
 //
 // Off X11 it centres and keeps places through Qt alone.
 class x11_window final : public QObject
@@ -60,6 +63,11 @@ public:
     // active where the manager allows it, asking for attention where not.
     void show_for_answer();
 
+    // The monitors have changed: a window shown is moved onto one if its
+    // frame no longer lies wholly on one; the main window only if no part
+    // of it is left on any.
+    void keep_on_a_monitor();
+
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void seen(const xcb_generic_event_t &event);
@@ -69,7 +77,9 @@ private:
     void hidden();
     void place_first();
     void centre(QScreen &on, QMargins device_frame);
+    void centre_anew();
     void give_back_place();
+    void take_back_from_minimised();
     void request_activation();
 
     QWidget &window_;
@@ -84,6 +94,8 @@ private:
 
     // Centred by a guessed frame until its own is known, on this screen.
     QPointer<QScreen> awaiting_own_frame_on_;
+    // Its own frame in device pixels, once the manager has told it.
+    std::optional<QMargins> own_frame_;
 
     // The place at the last hiding: as Qt has it, and the client window's
     // in the root window's device pixels, as the manager last told.

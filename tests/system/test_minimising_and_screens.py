@@ -116,6 +116,12 @@ def check_on_a_monitor(desktop, w, what):
              f"{what} to lie wholly on a monitor: outer rectangle {outer_rect(desktop, w)}, monitors {monitors(desktop)}")
 
 
+def partly_on_a_monitor(desktop, w):
+    x, y, width, height = outer_rect(desktop, w)
+    return any(x < mx + mw and mx < x + width and y < my + mh and my < y + height
+               for mx, my, mw, mh in monitors(desktop))
+
+
 def screen_size(desktop, width, height):
     """The screen's one output set to a smaller mode, as when a laptop is taken
     off its large monitor."""
@@ -173,7 +179,11 @@ def test_a_monitor_removed_while_the_alert_rings(desktop):
         tool(desktop, "xrandr", "--delmonitor", "right")
         wait_for(lambda: len(monitors(desktop)) == 1, 5, f"the right monitor to go: {monitors(desktop)}")
         check_on_a_monitor(desktop, alert, "the ringing alert once its monitor went")
-        check_on_a_monitor(desktop, main, "the main window once its monitor went")
+        # The person may keep the main window partly off the screen; it is
+        # brought back once none of it is left on one.
+        wait_for(lambda: partly_on_a_monitor(desktop, main), 2,
+                 f"the main window once its monitor went: outer rectangle {outer_rect(desktop, main)}, "
+                 f"monitors {monitors(desktop)}")
     finally:
         end(program)
         tool(desktop, "xrandr", "--delmonitor", "left")

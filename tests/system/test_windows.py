@@ -295,12 +295,21 @@ def current_workspace(desktop):
     return found and int(found.group(1))
 
 
+def number_of_workspaces(desktop):
+    found = re.search(r"= (\d+)", tool(desktop, "xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"))
+    return int(found.group(1)) if found else 1
+
+
 def switch_workspace(desktop, number):
     """The person goes to another workspace. i3 has as many desktops as it has
     workspaces in use, so it is asked by its own command for one more."""
     if WINDOW_MANAGER == "i3":
         tool(desktop, "i3-msg", f"workspace {number + 1}")
     else:
+        # Some managers start with a single workspace.
+        if number_of_workspaces(desktop) <= number:
+            tool(desktop, "xdotool", "set_num_desktops", str(number + 1))
+            wait_for(lambda: number_of_workspaces(desktop) > number, 5, f"{number + 1} workspaces")
         tool(desktop, "xdotool", "set_desktop", str(number))
     wait_for(lambda: current_workspace(desktop) == number, 5, f"workspace {number}")
 
