@@ -36,6 +36,12 @@ public:
     // guess for the next one before its own frame is known.
     std::optional<QMargins> last_frame;
 
+    // The manager takes a window on with the frame's corner where the
+    // client window was asked to go, as if the client window asked for its
+    // frame's place, so each showing would move a window down and right by
+    // its frame.
+    bool frame_goes_where_client_asked = false;
+
 private:
     void watch(QScreen *screen);
     void monitors_changed();

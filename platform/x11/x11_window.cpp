@@ -231,7 +231,37 @@ void x11_window::take_back_from_minimised()
 
 void x11_window::centre(QScreen &on, QMargins device_frame)
 {
-    window_.setGeometry(centred_client_area(window_.size(), device_frame, on.geometry(), window_.devicePixelRatioF()));
+    place_client_at(centred_client_area(window_.size(), device_frame, on.geometry(), window_.devicePixelRatioF()));
+}
+
+void x11_window::place_client_at(const QRect &client)
+{
+    QRect asked = client;
+    const std::optional<QMargins> frame = own_frame_ ? own_frame_ : dresser_.last_frame;
+    // Only the place a window is taken on at: the manager moves a window it
+    // has taken on by its client window.
+    if (dresser_.frame_goes_where_client_asked && frame && !mapped_) {
+        const qreal ratio = window_.devicePixelRatioF();
+        asked.translate(-qRound(frame->left() / ratio), -qRound(frame->top() / ratio));
+    }
+    window_.setGeometry(asked);
+    asked_place_ = client;
+}
+
+void x11_window::check_placement(QPoint root_position)
+{
+    const QRect asked = *std::exchange(asked_place_, std::nullopt);
+    const std::optional<QMargins> frame = own_frame_ ? own_frame_ : dresser_.last_frame;
+    if (dresser_.frame_goes_where_client_asked || !frame || frame->isNull())
+        return;
+    const qreal ratio = window_.devicePixelRatioF();
+    const QPoint asked_device(qRound(asked.x() * ratio), qRound(asked.y() * ratio));
+    if (root_position - asked_device == QPoint(frame->left(), frame->top())) {
+        dresser_.frame_goes_where_client_asked = true;
+        // Once Qt has heard where the window went, or it would take the
+        // place asked for as the place it has.
+        QTimer::singleShot(0, this, [this, asked] { window_.setGeometry(asked); });
+    }
 }
 
 // Some managers move the client window of a withdrawn window to where its
@@ -251,9 +281,20 @@ void x11_window::give_back_place()
         centre_anew();
         return;
     }
+    if (dresser_.frame_goes_where_client_asked && x_ && root_position_at_hiding_ && own_frame_) {
+        // Where the manager will put the frame, so that the client window
+        // comes back where the manager last had it, which Qt may not have
+        // heard; Qt asks for it as it maps the window.
+        const QPoint corner = *root_position_at_hiding_ - QPoint(own_frame_->left(), own_frame_->top());
+        const qreal ratio = window_.devicePixelRatioF();
+        window_.setGeometry(QRect(QPoint(qRound(corner.x() / ratio), qRound(corner.y() / ratio)), window_.size()));
+        return;
+    }
     if (window_.geometry() != *place_) {
-        window_.setGeometry(*place_);
-    } else if (x_ && root_position_at_hiding_) {
+        place_client_at(*place_);
+        return;
+    }
+    if (x_ && root_position_at_hiding_) {
         const std::uint32_t values[] = {std::uint32_t(root_position_at_hiding_->x()),
                                         std::uint32_t(root_position_at_hiding_->y())};
         xcb_configure_window(x_->get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
@@ -282,8 +323,11 @@ void x11_window::seen(const xcb_generic_event_t &event)
         // event of its own, in the root window's coordinates; the server's
         // are in its parent's, which is the root only while unmanaged.
         const auto &e = reinterpret_cast<const xcb_configure_notify_event_t &>(event);
-        if (e.window == id_ && (sent_by_a_client(event) || parent_ == x_->root()))
-            root_position_ = QPoint(e.x, e.y);
+        if (e.window != id_ || !(sent_by_a_client(event) || parent_ == x_->root()))
+            return;
+        root_position_ = QPoint(e.x, e.y);
+        if (sent_by_a_client(event) && asked_place_)
+            check_placement(*root_position_);
         return;
     }
     case XCB_REPARENT_NOTIFY: {

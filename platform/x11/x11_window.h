@@ -80,6 +80,8 @@ private:
     void centre_anew();
     void give_back_place();
     void take_back_from_minimised();
+    void place_client_at(const QRect &client);
+    void check_placement(QPoint root_position);
     void request_activation();
 
     QWidget &window_;
@@ -103,6 +105,9 @@ private:
     std::optional<QPoint> root_position_;
     std::optional<QPoint> root_position_at_hiding_;
     xcb_window_t parent_ = XCB_WINDOW_NONE;
+    // Where the client window was last asked to go, until the manager has
+    // said where it put it.
+    std::optional<QRect> asked_place_;
 
     bool mapped_ = false;
     // The time of now taken for an answer: written as the user time and
