@@ -37,6 +37,7 @@ void timer_logic::allarme_finale()
     set_font_size(messaggio, 18);
     set_underline(messaggio, true);
     messaggio.setText(QStringLiteral("Tutti i cicli sono stati completati"));
+    awake_.final_alert_shown();
 }
 
 void timer_logic::attesa_risposta()
@@ -59,6 +60,7 @@ void timer_logic::prosegui()
     services_.sound.stop();
     finestre_.Form1->Text2->clear();
     finestre_.OKK->hide();
+    awake_.alert_answered();
 }
 
 void timer_logic::esci()

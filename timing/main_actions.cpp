@@ -2,7 +2,7 @@
 
 
 timer_logic::timer_logic(window_set &finestre, const platform_services &services, run_state &state)
-    : finestre_(finestre), services_(services), state_(state)
+    : finestre_(finestre), services_(services), state_(state), awake_(services.inhibitor)
 {
 }
 
@@ -24,7 +24,9 @@ void timer_logic::avvio()
         state_.scelta_interfaccia = scelta_before;
     } else {
         finestre_.Interfaccia->hide();
+        awake_.run_started(*finestre_.Form1);
         avvio_timer();
+        awake_.run_ended();
     }
     --nested_starts_;
 }
@@ -48,5 +50,6 @@ void timer_logic::prompt_closed()
 void timer_logic::uscita()
 {
     services_.sound.stop();
+    awake_.program_ending();
     services_.exit.end_program();
 }

@@ -2,6 +2,7 @@
 
 // The timer's actions, from the start action to the end of the program.
 
+#include "keep_awake.h"
 #include "platform_services.h"
 #include "run_state.h"
 #include "window_set.h"
@@ -54,6 +55,7 @@ private:
     window_set &finestre_;
     const platform_services &services_;
     run_state &state_;
+    keep_awake awake_;
 
     int nested_starts_ = 0;
     // Counts the closings of the prompt: a start action whose prompt was

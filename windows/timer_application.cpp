@@ -9,7 +9,7 @@
 
 timer_application::timer_application()
     : messages_(application_title),
-      services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_},
+      services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_, inhibitor_},
       logic_(finestre_, services_, state_)
 {
     make_windows_accessible();

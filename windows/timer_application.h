@@ -5,6 +5,7 @@
 #include "activation.h"
 #include "always_on_top.h"
 #include "boottime_clock.h"
+#include "dbus_suspend_inhibitor.h"
 #include "looping_sound.h"
 #include "message_box.h"
 #include "platform_services.h"
@@ -32,6 +33,7 @@ private:
     window_showing showing_;
     message_box messages_;
     process_exit exit_;
+    dbus_suspend_inhibitor inhibitor_;
     platform_services services_;
 
     window_set finestre_;
