@@ -98,7 +98,7 @@ def main():
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
         print("Depends:", depends.strip())
         # The Wayland platform plugin is no library the program links.
-        for package in ("libc6", "libqt6widgets6", "libpulse0", "libsndfile1", "qt6-wayland", "fonts-liberation",
+        for package in ("libc6", "libqt6widgets6", "libqt6dbus6", "libpulse0", "libsndfile1", "qt6-wayland", "fonts-liberation",
                         "qt6-base-abi"):
             check(package in depends, f"Depends lacks {package}")
 
