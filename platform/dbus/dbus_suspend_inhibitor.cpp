@@ -125,7 +125,6 @@ void dbus_suspend_inhibitor::release()
     if (!current_)
         return;
     const auto asked = std::move(current_);
-    current_.reset();
     asked->released = true;
     if (asked->granted) {
         send_release(*asked);

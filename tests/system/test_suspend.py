@@ -222,13 +222,14 @@ def runs_on(desktop, bus, road):
         end(program)
 
 
-def on_a_bus(services, road):
+def on_a_bus(name, services, road):
     def test(desktop):
         bus = Bus(desktop, services)
         try:
             runs_on(desktop, bus, road)
         finally:
             bus.close()
+    test.__name__ = name
     return test
 
 
@@ -257,10 +258,8 @@ def test_neither(desktop):
           f"at most one line of the program's on stderr: {said}")
 
 
-test_portal_only = on_a_bus([PORTAL], "portal")
-test_portal_only.__name__ = "test_portal_only"
-test_power_management_only = on_a_bus([POWER], "power")
-test_power_management_only.__name__ = "test_power_management_only"
+test_portal_only = on_a_bus("test_portal_only", [PORTAL], "portal")
+test_power_management_only = on_a_bus("test_power_management_only", [POWER], "power")
 
 
 if __name__ == "__main__":
