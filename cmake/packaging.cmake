@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the program links into
-# Depends, the sound module's among them; Qt's X11 platform plugin comes
+# Depends, the sound module's and Qt's D-Bus module among them; Qt's X11 platform plugin comes
 # with those library packages, its Wayland platform plugin does not. The
 # windows name Liberation Sans for its metrics, which their texts fit.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

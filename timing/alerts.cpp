@@ -1,5 +1,6 @@
 #include "alerts.h"
 
+#include "keep_awake.h"
 #include "loose_values.h"
 #include "platform_services.h"
 #include "run_state.h"
@@ -12,8 +13,8 @@ const QString alarm_sound = QStringLiteral("Allarme4.wav");
 
 } // namespace
 
-alerts::alerts(window_set &finestre, const platform_services &services, run_state &state)
-    : finestre_(finestre), services_(services), state_(state)
+alerts::alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake)
+    : finestre_(finestre), services_(services), state_(state), awake_(awake)
 {
 }
 
@@ -45,6 +46,7 @@ void alerts::allarme_finale()
     set_font_size(messaggio, 18);
     set_underline(messaggio, true);
     messaggio.setText(QStringLiteral("Tutti i cicli sono stati completati"));
+    awake_.final_alert_shown();
 }
 
 void alerts::attesa_risposta()
@@ -67,6 +69,7 @@ void alerts::prosegui()
     services_.sound.stop();
     finestre_.Form1->Text2->clear();
     finestre_.OKK->hide();
+    awake_.alert_answered();
 }
 
 void alerts::on_top_check_click()

@@ -6,11 +6,12 @@ class QWidget;
 struct platform_services;
 struct run_state;
 struct window_set;
+class keep_awake;
 
 class alerts
 {
 public:
-    alerts(window_set &finestre, const platform_services &services, run_state &state);
+    alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake);
 
     void allarme_intermedio(double durata);
     void allarme_finale();
@@ -27,4 +28,5 @@ private:
     window_set &finestre_;
     const platform_services &services_;
     run_state &state_;
+    keep_awake &awake_;
 };

@@ -1,13 +1,14 @@
 #include "main_actions.h"
 
+#include "keep_awake.h"
 #include "period_runner.h"
 #include "platform_services.h"
 #include "run_state.h"
 #include "window_set.h"
 
 main_actions::main_actions(window_set &finestre, const platform_services &services, run_state &state,
-                           period_runner &runner)
-    : finestre_(finestre), services_(services), state_(state), runner_(runner)
+                           period_runner &runner, keep_awake &awake)
+    : finestre_(finestre), services_(services), state_(state), runner_(runner), awake_(awake)
 {
 }
 
@@ -29,7 +30,9 @@ void main_actions::avvio()
         state_.scelta_interfaccia = scelta_before;
     } else {
         finestre_.Interfaccia->hide();
+        awake_.run_started(*finestre_.Form1);
         runner_.avvio_timer();
+        awake_.run_ended();
     }
     --nested_starts_;
 }
@@ -53,5 +56,6 @@ void main_actions::prompt_closed()
 void main_actions::uscita()
 {
     services_.sound.stop();
+    awake_.program_ending();
     services_.exit.end_program();
 }

@@ -5,12 +5,14 @@
 struct platform_services;
 struct run_state;
 struct window_set;
+class keep_awake;
 class period_runner;
 
 class main_actions
 {
 public:
-    main_actions(window_set &finestre, const platform_services &services, run_state &state, period_runner &runner);
+    main_actions(window_set &finestre, const platform_services &services, run_state &state, period_runner &runner,
+                 keep_awake &awake);
 
     void avvio();            // "AVVIO": ask the interface question, then run
     void uscita();           // "FINE" and "Esci": silence the alarm and end the program, never returns
@@ -28,6 +30,7 @@ private:
     const platform_services &services_;
     run_state &state_;
     period_runner &runner_;
+    keep_awake &awake_;
 
     int nested_starts_ = 0;
     // Counts the closings of the prompt: a start action whose prompt was

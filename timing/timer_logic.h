@@ -3,6 +3,7 @@
 // The timer's actions, from the start action to the end of the program.
 
 #include "alerts.h"
+#include "keep_awake.h"
 #include "main_actions.h"
 #include "period_runner.h"
 #include "period_wait.h"
@@ -45,6 +46,7 @@ public:
     static constexpr int max_nested_starts = main_actions::max_nested_starts;
 
 private:
+    keep_awake awake_;
     alerts alerts_;
     period_wait wait_;
     period_runner runner_;

@@ -3,6 +3,7 @@
 // The program on the real platform, its windows and its run state.
 
 #include "boottime_clock.h"
+#include "dbus_suspend_inhibitor.h"
 #include "looping_sound.h"
 #include "message_box.h"
 #include "platform_services.h"
@@ -33,6 +34,7 @@ private:
     window_showing showing_;
     message_box messages_;
     process_exit exit_;
+    dbus_suspend_inhibitor inhibitor_;
     platform_services services_;
 
     // Outlives the windows it dresses.

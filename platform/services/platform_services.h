@@ -9,6 +9,7 @@
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
+#include "suspend_inhibitor.h"
 
 // Handed in, so tests can give the timer a fake clock and recording services.
 struct platform_services
@@ -20,4 +21,5 @@ struct platform_services
     showing_service &showing;
     message_service &messages;
     program_exit &exit;
+    suspend_inhibitor &inhibitor;
 };

@@ -40,6 +40,14 @@ double cpu_seconds()
     return stat.readAll().split(' ').value(0).toDouble() * 1e-9;
 }
 
+class no_inhibitor final : public suspend_inhibitor
+{
+public:
+    void hold(QWidget &) override {}
+    void release() override {}
+    void release_before_exit() override {}
+};
+
 struct bench_timer
 {
     bench_timer()
@@ -56,7 +64,8 @@ struct bench_timer
     window_showing showing;
     message_box messages{QStringLiteral("bench")};
     process_exit exit;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit};
+    no_inhibitor inhibitor;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
     window_set finestre;
     run_state state;
     timer_logic logic{finestre, services, state};

@@ -344,7 +344,9 @@ def test_the_interface_window_follows_the_person_to_another_workspace(desktop):
 def test_an_alert_comes_on_the_workspace_the_person_is_on(desktop):
     program = start(desktop)
     try:
-        main = window(desktop, program, MAIN)
+        # The manager may still be settling from the switch back of the
+        # test before.
+        main = wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
         prompt = ask_with(desktop, program, main, "0")
         switch_workspace(desktop, 1)
         try:

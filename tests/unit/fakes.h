@@ -10,6 +10,7 @@
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
+#include "suspend_inhibitor.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -121,6 +122,17 @@ private:
         if (how == kind::for_answer)
             window.activateWindow();
     }
+};
+
+// Notes each call in log, where a test may note its own steps between them.
+class recording_inhibitor final : public suspend_inhibitor
+{
+public:
+    void hold(QWidget &window) override { log << QStringLiteral("hold ") + window.objectName(); }
+    void release() override { log << QStringLiteral("release"); }
+    void release_before_exit() override { log << QStringLiteral("release before exit"); }
+
+    QStringList log;
 };
 
 class recording_messages final : public message_service

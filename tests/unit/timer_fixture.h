@@ -65,6 +65,7 @@ struct timer_fixture
     recording_showing showing;
     recording_messages messages;
     fake_exit exit;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit};
+    recording_inhibitor inhibitor;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
     timer_logic logic{finestre, services, state};
 };

@@ -1,0 +1,185 @@
+#include "dbus_suspend_inhibitor.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QGuiApplication>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const QString portal_service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString power_service = QStringLiteral("org.freedesktop.PowerManagement");
+const QString power_path = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
+const QString power_interface = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
+const QString reason = QStringLiteral("Temporizzatore in corso");
+
+// The portal's flag for suspending; the one for idling, which would keep
+// the screen from blanking and locking, is left out.
+constexpr uint suspend_flag = 4;
+
+// The window that asks, as the portal names windows: only X11 has a name
+// for it that another process can use.
+QString window_id(QWidget &window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
+}
+
+} // namespace
+
+struct dbus_suspend_inhibitor::request
+{
+    bool via_portal = true;
+    // The asking call while its answer has not been taken.
+    std::optional<QDBusPendingCall> asking;
+    QString portal_error;
+    bool granted = false;
+    QDBusObjectPath handle;   // the portal's
+    uint cookie = 0;          // PowerManagement's
+    bool released = false;
+};
+
+void dbus_suspend_inhibitor::hold(QWidget &window)
+{
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        tell_failure(QStringLiteral("nessun bus di sessione"));
+        return;
+    }
+    used_bus_ = true;
+    current_ = std::make_shared<request>();
+    requests_.push_back(current_);
+    ask_portal(current_, window_id(window));
+}
+
+void dbus_suspend_inhibitor::ask_portal(const std::shared_ptr<request> &asked, const QString &window_id)
+{
+    auto call = QDBusMessage::createMethodCall(portal_service, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                               QStringLiteral("org.freedesktop.portal.Inhibit"),
+                                               QStringLiteral("Inhibit"));
+    // The token makes the handle's path; it must differ between the
+    // program's requests.
+    const QVariantMap options{
+        {QStringLiteral("reason"), reason},
+        {QStringLiteral("handle_token"), QStringLiteral("vorlix_timer_%1").arg(++tokens_)},
+    };
+    call << window_id << suspend_flag << options;
+    await(asked, QDBusConnection::sessionBus().asyncCall(call));
+}
+
+void dbus_suspend_inhibitor::ask_power_management(const std::shared_ptr<request> &asked)
+{
+    auto call = QDBusMessage::createMethodCall(power_service, power_path, power_interface, QStringLiteral("Inhibit"));
+    call << QCoreApplication::applicationName() << reason;
+    await(asked, QDBusConnection::sessionBus().asyncCall(call));
+}
+
+void dbus_suspend_inhibitor::await(const std::shared_ptr<request> &asked, const QDBusPendingCall &call)
+{
+    asked->asking = call;
+    auto *watcher = new QDBusPendingCallWatcher(call, &replies_);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [this, asked](QDBusPendingCallWatcher *done) {
+                         done->deleteLater();
+                         if (asked->asking)
+                             answered(asked, done->reply());
+                     });
+}
+
+void dbus_suspend_inhibitor::answered(const std::shared_ptr<request> &asked, const QDBusMessage &reply)
+{
+    asked->asking.reset();
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        asked->granted = true;
+        if (asked->via_portal)
+            asked->handle = reply.arguments().constFirst().value<QDBusObjectPath>();
+        else
+            asked->cookie = reply.arguments().constFirst().toUInt();
+        if (asked->released) {
+            send_release(*asked);
+            forget(asked);
+        }
+        return;
+    }
+    if (asked->via_portal && !asked->released) {
+        asked->via_portal = false;
+        asked->portal_error = reply.errorName();
+        ask_power_management(asked);
+        return;
+    }
+    if (!asked->via_portal)
+        tell_failure(QStringLiteral("portale: %1; PowerManagement: %2").arg(asked->portal_error, reply.errorName()));
+    forget(asked);
+}
+
+void dbus_suspend_inhibitor::release()
+{
+    if (!current_)
+        return;
+    const auto asked = std::move(current_);
+    asked->released = true;
+    if (asked->granted) {
+        send_release(*asked);
+        forget(asked);
+    } else if (!asked->asking) {
+        forget(asked);
+    }
+}
+
+void dbus_suspend_inhibitor::release_before_exit()
+{
+    if (!used_bus_)
+        return;
+    release();
+    // A hold still being granted is waited for, to be given up at once; no
+    // other road is tried now.
+    for (const auto &asked : std::list(requests_)) {
+        asked->released = true;
+        if (asked->asking) {
+            asked->asking->waitForFinished();
+            answered(asked, asked->asking->reply());
+        }
+    }
+    // The bus reads a connection's messages in order: once it has answered
+    // this, it has every release sent before, and delivers them after the
+    // process is gone.
+    auto ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                               QStringLiteral("/org/freedesktop/DBus"),
+                                               QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    QDBusConnection::sessionBus().call(ping, QDBus::Block, 1000);
+}
+
+void dbus_suspend_inhibitor::send_release(const request &granted)
+{
+    if (granted.via_portal) {
+        QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
+            portal_service, granted.handle.path(), QStringLiteral("org.freedesktop.portal.Request"),
+            QStringLiteral("Close")));
+        return;
+    }
+    auto call = QDBusMessage::createMethodCall(power_service, power_path, power_interface, QStringLiteral("UnInhibit"));
+    call << granted.cookie;
+    QDBusConnection::sessionBus().send(call);
+}
+
+void dbus_suspend_inhibitor::forget(const std::shared_ptr<request> &done)
+{
+    requests_.remove(done);
+}
+
+void dbus_suspend_inhibitor::tell_failure(const QString &why)
+{
+    if (told_)
+        return;
+    told_ = true;
+    std::fprintf(stderr, "vorlix-timer: sospensione non impedita, il computer potrà sospendersi durante i periodi (%s)\n",
+                 why.toUtf8().constData());
+}
