@@ -5,6 +5,7 @@
 
 #define VORLIX_X11_ATOMS(X)                                                     \
     X(net_active_window, "_NET_ACTIVE_WINDOW")                                 \
+    X(net_current_desktop, "_NET_CURRENT_DESKTOP")                             \
     X(net_wm_desktop, "_NET_WM_DESKTOP")                                       \
     X(net_frame_extents, "_NET_FRAME_EXTENTS")                                 \
     X(net_request_frame_extents, "_NET_REQUEST_FRAME_EXTENTS")                 \

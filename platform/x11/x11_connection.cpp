@@ -75,14 +75,22 @@ std::optional<xcb_sync_counter_t> x11_connection::server_time_counter()
         xcb_sync_list_system_counters_reply(c_, *std::exchange(counters_cookie_, std::nullopt), nullptr);
     if (!reply)
         return server_time_;
-    // Each entry is padded to four bytes, so the iterator walks them.
-    for (auto it = xcb_sync_list_system_counters_counters_iterator(reply); it.rem; xcb_sync_systemcounter_next(&it)) {
-        const std::string_view name(xcb_sync_systemcounter_name(it.data),
-                                    std::size_t(xcb_sync_systemcounter_name_length(it.data)));
+    // Walked by hand: libxcb's accessors take each entry's name from two
+    // bytes too far on, where the C structure's alignment puts it. Each
+    // entry is a counter (4 bytes), its resolution (8), the length of its
+    // name (2) and the name, padded to four bytes.
+    const auto *entry = reinterpret_cast<const std::uint8_t *>(reply + 1);
+    for (std::uint32_t i = 0; i < reply->counters_len; ++i) {
+        xcb_sync_counter_t counter;
+        std::uint16_t name_length;
+        std::memcpy(&counter, entry, sizeof counter);
+        std::memcpy(&name_length, entry + 12, sizeof name_length);
+        const std::string_view name(reinterpret_cast<const char *>(entry + 14), name_length);
         if (name == "SERVERTIME") {
-            server_time_ = it.data->counter;
+            server_time_ = counter;
             break;
         }
+        entry += (14 + name_length + 3) & ~3u;
     }
     std::free(reply);
     return server_time_;

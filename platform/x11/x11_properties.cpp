@@ -38,6 +38,21 @@ void request_state(x11_connection &x, xcb_window_t window, x11_atom state, bool 
                            {on ? 1u : 0u, x.atom(state), 0, from_an_application, 0});
 }
 
+cardinal_property::cardinal_property(x11_connection &x, xcb_window_t window, xcb_atom_t property)
+    : c_(x.get()), cookie_(xcb_get_property(x.get(), 0, window, property, XCB_ATOM_CARDINAL, 0, 1))
+{
+}
+
+std::optional<std::uint32_t> cardinal_property::get()
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c_, cookie_, nullptr);
+    std::optional<std::uint32_t> value;
+    if (reply && reply->format == 32 && reply->value_len == 1)
+        value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
 std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window)
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(

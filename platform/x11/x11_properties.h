@@ -22,6 +22,19 @@ void send_to_window_manager(x11_connection &x, xcb_window_t window, xcb_atom_t t
 // Asks the window manager to add a state to a mapped window or take it out.
 void request_state(x11_connection &x, xcb_window_t window, x11_atom state, bool on);
 
+// A property of one 32-bit number, such as a workspace's. Sent at once and
+// read when wanted, so several asked together take one round trip.
+class cardinal_property
+{
+public:
+    cardinal_property(x11_connection &x, xcb_window_t window, xcb_atom_t property);
+    std::optional<std::uint32_t> get();
+
+private:
+    xcb_connection_t *c_;
+    xcb_get_property_cookie_t cookie_;
+};
+
 // The frame the manager has put around the window, in device pixels, as it
 // says in _NET_FRAME_EXTENTS; nothing before it has said so. One round trip.
 std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window);

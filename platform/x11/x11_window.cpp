@@ -222,6 +222,18 @@ void x11_window::take_back_from_minimised()
 {
     if (!window_.isVisible() || !window_.isMinimized())
         return;
+    if (x_) {
+        // Some managers mark the windows of the workspaces the person left
+        // as they mark minimised ones, and Qt takes both for minimised; a
+        // window that is not on every workspace comes back only when it is
+        // known to be on the workspace the person is on.
+        cardinal_property current(*x_, x_->root(), x_->atom(x11_atom::net_current_desktop));
+        cardinal_property own(*x_, id_, x_->atom(x11_atom::net_wm_desktop));
+        const std::optional<std::uint32_t> now = current.get();
+        const std::optional<std::uint32_t> its = own.get();
+        if (!how_.on_every_workspace && !(now && its && *its == *now))
+            return;
+    }
     window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
     // A window that waits for an answer is brought back as it came: in
     // front, active, and with its keys held back for a moment.

@@ -15,7 +15,7 @@ import screenshot
 from desktop import run_tests
 from processes import check, end, wait_for
 from wayland_compositors import WAYLAND_COMPOSITORS
-from window_tools import tool
+from window_tools import server_time, tool
 from x_server import WINDOW_MANAGERS
 from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
                           settled_outer_rect, stacking, start, type_sequence, viewable, window)
@@ -100,6 +100,17 @@ def check_in_front(desktop, alert, xterm, what):
           flush=True)
 
 
+def check_user_time_of_now(desktop, alert, earliest, what):
+    """The alert carries the X server's time of its showing as its own user
+    time, which the manager weighs against the person's latest input,
+    rather than the time of the last event the program handled."""
+    check("window id" not in tool(desktop, "xprop", "-id", alert, "_NET_WM_USER_TIME_WINDOW"),
+          f"{what} names another window for its user time")
+    found = re.search(r"= (\d+)", tool(desktop, "xprop", "-id", alert, "_NET_WM_USER_TIME"))
+    check(found and int(found.group(1)) >= earliest,
+          f"{what}'s user time {found and found.group(1)} is older than its showing at {earliest}")
+
+
 def type_into_focus_until(desktop, moment):
     """Return, again and again, into whatever window has the focus."""
     while time.monotonic() < moment:
@@ -139,6 +150,7 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
             main = window(desktop, program, MAIN)
             prompt = ask_with(desktop, program, main, sequence)
             xterm, xterm_window = xterm_on_top(desktop, "-fullscreen")
+            answered = server_time(desktop)
             answer_unseen(desktop, prompt, answer)
             shown = time.monotonic()
             alert = wait_for(lambda: window(desktop, program, "OK"), 10, what)
@@ -146,6 +158,7 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
             # the alert once it has the focus, answer nothing.
             type_into_focus_until(desktop, shown + KEY_DELAY * 0.6)
             check_in_front(desktop, alert, xterm_window, what)
+            check_user_time_of_now(desktop, alert, answered, what)
             check(program.poll() is None, f"a key typed as {what} appeared answered it")
             check(window(desktop, program, "OK") == alert, f"{what} went away at a stray key")
 
