@@ -8,8 +8,10 @@
 //               microseconds
 //   show, hide  the test window       top 1|0     always on top or not
 //   winid       print the window's X id          quit
+//   servertime  print the X server's time of now, as the alerts take it
 
 #include "looping_sound.h"
+#include "server_time.h"
 #include "window_dresser.h"
 #include "window_stacking.h"
 
@@ -78,6 +80,9 @@ int main(int argc, char *argv[])
                 window.winId(); // makes the native window
             const auto id = static_cast<unsigned long long>(window.windowHandle()->winId());
             std::printf("0x%llx\n", id);
+        } else if (command == "servertime") {
+            x11_connection *x = x11_connection::current();
+            std::printf("%u\n", x ? unsigned(server_time_now(*x)) : 0u);
         } else if (command == "quit") {
             answer("ok");
             app.quit();

@@ -1,6 +1,7 @@
 """window_stacking under a real window manager: always-on-top goes on and
 off as the manager's _NET_WM_STATE_ABOVE, on a shown window and on a hidden
-one once shown, and the window stays where it is, at its size.
+one once shown, and the window stays where it is, at its size. And the X
+server's time of now, which an alert carries, is the time events carry.
 
 Usage: test_stacking.py PLATFORM_PROBE
 """
@@ -10,7 +11,7 @@ import sys
 from desktop import run_tests
 from probe import Probe
 from processes import check, wait_for
-from window_tools import atoms, geometry, managed
+from window_tools import atoms, geometry, managed, server_time
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 ABOVE = "_NET_WM_STATE_ABOVE"
@@ -73,5 +74,14 @@ def test_on_top_of_a_hidden_window(desktop):
         check(ABOVE not in net_wm_state(desktop, window), "still on top once shown")
 
 
+def test_the_time_of_now_is_the_servers(desktop):
+    with Probe(desktop, PROBE) as probe:
+        before = server_time(desktop)
+        now = int(probe.send("servertime")[0])
+        after = server_time(desktop)
+        check(before <= now <= after, f"the time of now {now} is not between {before} and {after}")
+
+
 if __name__ == "__main__":
-    sys.exit(run_tests([test_on_top_of_a_shown_window, test_on_top_of_a_hidden_window]))
+    sys.exit(run_tests([test_on_top_of_a_shown_window, test_on_top_of_a_hidden_window,
+                        test_the_time_of_now_is_the_servers]))
