@@ -86,6 +86,21 @@ def answer_unseen(desktop, prompt, keys):
     tool(desktop, "xdotool", "key", "--window", prompt, *keys)
 
 
+# A full-screen program stays above the alert under these managers: i3 keeps
+# another program's new window off a full-screen one (its default
+# popup_during_fullscreen smart), fluxbox keeps a full-screen window in a
+# layer above the windows kept on top. There the alert asks for attention.
+FULL_SCREEN_STAYS_ABOVE = WINDOW_MANAGER in ("i3", "fluxbox")
+# i3 has no always-on-top band: a floating window goes under whichever
+# window the person works in.
+KEEPS_WINDOWS_ABOVE = WINDOW_MANAGER != "i3"
+
+
+def asks_for_attention(desktop, w):
+    return ("_NET_WM_STATE_DEMANDS_ATTENTION" in atom_set(desktop, w, "_NET_WM_STATE")
+            or "urgency" in tool(desktop, "xprop", "-id", w, "WM_HINTS").lower())
+
+
 def check_in_front(desktop, alert, xterm, what):
     """The alert is seen above the full-screen xterm and has the focus, or
     asks for attention where the window manager keeps the focus."""
@@ -153,6 +168,13 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
             answered = server_time(desktop)
             answer_unseen(desktop, prompt, answer)
             shown = time.monotonic()
+            if FULL_SCREEN_STAYS_ABOVE:
+                alert = wait_for(lambda: listed_window(desktop, program, "OK"), 10, what)
+                wait_for(lambda: is_active(desktop, alert) or asks_for_attention(desktop, alert), 5,
+                         f"{what} to be active or to ask for attention")
+                print(f"{WINDOW_MANAGER}: the full-screen xterm stays above {what}, which "
+                      f"{'took the focus' if is_active(desktop, alert) else 'asks for attention'}", flush=True)
+                continue
             alert = wait_for(lambda: window(desktop, program, "OK"), 10, what)
             # Keys typed as the alert comes up, into the xterm and then into
             # the alert once it has the focus, answer nothing.
@@ -231,6 +253,9 @@ def test_the_interface_window_stays_in_view(desktop):
                   "the interface window stays mapped while the xterm is active: "
                   + tool(desktop, "xprop", "-id", display, "WM_STATE", "_NET_WM_STATE"))
             check_off_taskbar(desktop, display, "the interface window")
+            if not KEEPS_WINDOWS_ABOVE:
+                print(f"{WINDOW_MANAGER}: the interface window goes under the xterm", flush=True)
+                return
             wait_for(lambda: near(colour_at_centre(desktop, display), colour), 5,
                      f"the interface window to show {name} (it shows {colour_at_centre(desktop, display)})")
             order = stacking(desktop)
