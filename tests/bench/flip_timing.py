@@ -27,7 +27,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system"))
 from desktop import Desktop  # noqa: E402
 from processes import end  # noqa: E402
-from test_program import ask_with, start, window, MAIN  # noqa: E402
+from timer_driver import MAIN, ask_with, start, window  # noqa: E402
 from Xlib import X, XK, display  # noqa: E402
 from Xlib.ext import damage, xtest  # noqa: E402
 

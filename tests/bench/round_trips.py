@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "system"))
 from desktop import Desktop  # noqa: E402
 from processes import check, end, wait_for  # noqa: E402
-from test_program import MAIN, click_at, key, type_sequence, window  # noqa: E402
+from timer_driver import MAIN, click_at, key, type_sequence, window  # noqa: E402
 from window_tools import tool  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""

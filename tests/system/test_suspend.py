@@ -15,7 +15,7 @@ import time
 
 from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
-from test_program import MAIN, ask_with, click_at, key, start, window
+from timer_driver import MAIN, ask_with, click_at, key, start, window
 from window_tools import tool
 
 PORTAL = ("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit")
