@@ -32,9 +32,16 @@ short poll_events(pa_io_event_flags_t flags)
     return events;
 }
 
+// libasound's own messages, several lines for a machine without a card:
+// the module says what matters in one line of its own.
+void quiet(const char *, int, const char *, int, const char *, ...) {}
+
 } // namespace
 
-alsa_road::alsa_road(pa_mainloop_api *api, road_listener &listener) : api_(api), listener_(listener) {}
+alsa_road::alsa_road(pa_mainloop_api *api, road_listener &listener) : api_(api), listener_(listener)
+{
+    snd_lib_error_set_handler(&quiet);
+}
 
 alsa_road::~alsa_road()
 {
@@ -77,7 +84,7 @@ bool alsa_road::play(sound_stream *sound)
     }
     sound_ = sound;
     why_.clear();
-    // The buffer filled at once: the device starts when it is full.
+    // The device starts once its buffer is full, a period at a time.
     fill();
     return true;
 }
@@ -106,38 +113,31 @@ bool alsa_road::fail(int error)
 
 void alsa_road::fill()
 {
+    snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
+    // An underrun, after the machine was busy or asleep: started again
+    // from where the sound was.
+    if (room < 0 && (snd_pcm_recover(pcm_, int(room), 1) < 0 || (room = snd_pcm_avail_update(pcm_)) < 0)) {
+        stop();
+        return;
+    }
+    // One period at each wake-up: the descriptors stay ready while there
+    // is room, and between two periods the loop takes the program's
+    // requests, even from a device that takes everything at once.
+    if (snd_pcm_uframes_t(room) < period_)
+        return;
+    if (!sound_->read_looping(block_.data(), sf_count_t(period_))) {
+        stop();
+        listener_.sound_ended();
+        return;
+    }
     const std::size_t channels = std::size_t(sound_->channels());
-    for (;;) {
-        snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
-        if (room < 0) {
-            // An underrun, after the machine was busy or asleep: started
-            // again from where the sound was.
-            if (snd_pcm_recover(pcm_, int(room), 1) < 0) {
-                stop();
-                return;
-            }
-            continue;
-        }
-        if (snd_pcm_uframes_t(room) < period_)
-            return;
-        if (!sound_->read_looping(block_.data(), sf_count_t(period_))) {
-            stop();
-            listener_.sound_ended();
-            return;
-        }
-        for (std::size_t done = 0; done < period_;) {
-            const snd_pcm_sframes_t wrote = snd_pcm_writei(pcm_, block_.data() + done * channels, period_ - done);
-            if (wrote == -EAGAIN)
-                return;
-            if (wrote < 0) {
-                if (snd_pcm_recover(pcm_, int(wrote), 1) < 0) {
-                    stop();
-                    return;
-                }
-                continue;
-            }
+    for (snd_pcm_uframes_t done = 0; done < period_;) {
+        const snd_pcm_sframes_t wrote = snd_pcm_writei(pcm_, block_.data() + done * channels, period_ - done);
+        if (wrote >= 0)
             done += snd_pcm_uframes_t(wrote);
-        }
+        else if (wrote == -EAGAIN || snd_pcm_recover(pcm_, int(wrote), 1) < 0)
+            // No room after all, or a device gone: the period is lost.
+            return;
     }
 }
 
