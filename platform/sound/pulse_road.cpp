@@ -2,8 +2,6 @@
 
 #include "sound_stream.h"
 
-#include <algorithm>
-
 namespace {
 
 // How long the server may take to accept us or a stream before we give up
@@ -202,60 +200,36 @@ void pulse_road::drop_stream()
 {
     if (!stream_)
         return;
-    pa_stream *const stream = stream_;
-    stream_ = nullptr;
-    pa_stream_set_write_callback(stream, nullptr, nullptr);
-    switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
+        // Disconnected before the server has told its number, a stream
+        // would end on our side only and live on at the server, whose
+        // answer may take a second when streams come fast: the connection
+        // goes with it, which ends it there at once. The next alarm
+        // connects anew.
+        drop_context();
+        return;
+    }
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    if (pa_stream_get_state(stream_) == PA_STREAM_READY) {
         // Not drained: what the server holds of the sound is dropped.
-        if (pa_operation *flushing = pa_stream_flush(stream, nullptr, nullptr))
+        if (pa_operation *flushing = pa_stream_flush(stream_, nullptr, nullptr))
             pa_operation_unref(flushing);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
-        break;
-    case PA_STREAM_CREATING:
-        // Disconnected now, before the server has told the stream's
-        // number, the stream would end on our side only and live on at
-        // the server: it is ended once the server has made it.
-        pa_stream_set_state_callback(stream, &pulse_road::on_leaving_state, this);
-        leaving_.push_back(stream);
-        break;
-    default:
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_unref(stream);
-        break;
+        pa_stream_disconnect(stream_);
     }
-}
-
-void pulse_road::on_leaving_state(pa_stream *stream, void *userdata)
-{
-    auto *self = static_cast<pulse_road *>(userdata);
-    switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        // Its end is told by the state that follows.
-        pa_stream_disconnect(stream);
-        break;
-    case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        std::erase(self->leaving_, stream);
-        pa_stream_unref(stream);
-        break;
-    default:
-        break;
-    }
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
 }
 
 void pulse_road::drop_context()
 {
-    drop_stream();
-    // The server ends a client's streams with its connection.
-    for (pa_stream *stream : leaving_) {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_unref(stream);
+    if (stream_) {
+        // The server ends a client's streams with its connection.
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
     }
-    leaving_.clear();
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);

@@ -4,7 +4,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <vector>
 
 class sound_stream;
 
@@ -42,7 +41,6 @@ private:
 
     static void on_context_state(pa_context *context, void *self);
     static void on_stream_state(pa_stream *stream, void *self);
-    static void on_leaving_state(pa_stream *stream, void *self);
     static void on_writable(pa_stream *stream, size_t bytes, void *self);
     static void on_timer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
 
@@ -55,8 +53,5 @@ private:
     // The context was ready while this sound should ring: losing it now is
     // a server restarting, waited for, not a server missing.
     bool reached_ = false;
-    // Streams dropped while the server was still creating them: each is
-    // disconnected once the server has made it, or has refused it.
-    std::vector<pa_stream *> leaving_;
     pa_time_event *timer_ = nullptr;
 };
