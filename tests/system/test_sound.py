@@ -557,15 +557,15 @@ def test_the_sink_suspends_after_the_alarm(desktop):
     module = pactl(desktop, "load-module", "module-null-sink", "sink_name=idle", f"rate={RATE}")
     try:
         wait_for(lambda: "\tidle\t" in pactl(desktop, "list", "short", "sinks"), 10, "sink idle")
-        pactl(desktop, "set-default-sink", "idle")
-        with Probe(desktop, PROBE) as probe:
+        # Named to the program alone: a new default would take the
+        # desktop's recording along.
+        with Probe(desktop, PROBE, dict(desktop.env, PULSE_SINK="idle")) as probe:
             probe.send(f"play {ALARM}; play {ALARM}")
             wait_for(lambda: sink_state(desktop, "idle") == "RUNNING", 3, "the alarm on sink idle")
             probe.send("stop")
             resting = ("SUSPENDED",) if suspending else ("SUSPENDED", "IDLE")
             wait_for(lambda: sink_state(desktop, "idle") in resting, 4, "sink idle at rest after the stop")
     finally:
-        pactl(desktop, "set-default-sink", SINK)
         pactl(desktop, "unload-module", module)
         if suspending:
             pactl(desktop, "unload-module", suspending)
