@@ -722,17 +722,22 @@ def installed(desktop, name, module=True):
     return prefix
 
 
-def installed_probe(desktop, prefix, other_user=False):
+def installed_probe(desktop, prefix, other_user=False, locale=None):
     """The installed probe in its working folder, as another user than root
-    when asked; it plays the sound server of the desktop."""
+    when asked, in the given locale; it plays the sound server of the
+    desktop."""
     wrapper = os.path.join(prefix, "probe.sh")
     as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if other_user else []
-    with open(wrapper, "w") as f:
+    # The prefix's name may be any bytes, kept as Python keeps them.
+    with open(wrapper, "w", errors="surrogateescape") as f:
         f.write(f"#!/bin/sh\ncd {shlex.quote(os.path.join(prefix, 'work'))} || exit 1\n"
                 f"exec {shlex.join(as_user + [os.path.join(prefix, 'bin', 'platform_probe')])}\n")
     os.chmod(wrapper, 0o755)
     # No window: the other user has no right to the X server.
-    return Probe(desktop, wrapper, dict(desktop.env, QT_QPA_PLATFORM="offscreen"))
+    env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
+    if locale:
+        env["LC_ALL"] = locale
+    return Probe(desktop, wrapper, env)
 
 
 class open_to_others:
@@ -864,6 +869,26 @@ def test_a_file_that_changes_while_it_rings(desktop):
         check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
 
 
+# A prefix and a working folder named in Latin-1, which is no UTF-8 and no
+# text in the C locale: the sound module and the alarm are found all the
+# same, beside the executable and in the working folder.
+NOT_UTF8 = os.fsdecode(b"caf\xe9 \xff")
+
+
+def test_an_install_folder_whose_name_is_not_text(desktop):
+    prefix = installed(desktop, NOT_UTF8)
+    share = os.path.join(prefix, "share", "vorlix-timer", ALARM)
+    work = os.path.join(prefix, "work", ALARM)
+    for where, path in (("installed", share), ("in the working folder", work)):
+        if path == work:
+            os.rename(share, work)
+        for locale in ("C", "C.UTF-8"):
+            with installed_probe(desktop, prefix, locale=locale) as probe:
+                check_installed_alarm_plays(desktop, probe, f"{where}, LC_ALL={locale}")
+                check(probe.quit() == 0, "the probe failed on quit")
+                check(probe.stderr() == "", f"LC_ALL={locale}: output on stderr: {probe.stderr()!r}")
+
+
 def test_a_missing_module_is_told_once(desktop):
     prefix = installed(desktop, "no-module", module=False)
     recording = desktop.recording
@@ -895,5 +920,6 @@ if __name__ == "__main__":
                         test_server_restarted_while_ringing, test_nothing_is_left_after_a_stop,
                         test_the_sink_suspends_after_the_alarm, test_no_sound_server, test_hung_server,
                         test_files_of_any_length, test_broken_files_give_way_to_the_installed_alarm,
-                        test_a_file_that_changes_while_it_rings, test_a_missing_module_is_told_once],
+                        test_a_file_that_changes_while_it_rings, test_an_install_folder_whose_name_is_not_text,
+                        test_a_missing_module_is_told_once],
                        tools, sound_server=SERVER))
