@@ -32,6 +32,7 @@ class PipeDevice:
         self.env = dict(desktop.env, HOME=folder)
         self._lock = threading.Lock()
         self._data = bytearray()
+        self.starts = []       # time.monotonic() of each opening's first samples
         self.openings = []     # (time.monotonic() of the first samples, of the end)
         # Held open from here on, so that the pipe keeps the size set here:
         # no longer than a card's buffer, so that the end of the samples is
@@ -57,6 +58,7 @@ class PipeDevice:
                 time.sleep(0.002)
                 continue
             start = first = time.monotonic()
+            self.starts.append(first)
             taken = 0
             while chunk != b"":
                 if chunk:
