@@ -98,8 +98,8 @@ def main():
         depends = run("dpkg-deb", "-f", deb, "Depends").stdout
         print("Depends:", depends.strip())
         # The Wayland platform plugin is no library the program links.
-        for package in ("libc6", "libqt6widgets6", "libpulse0", "libsndfile1", "qt6-wayland", "fonts-liberation",
-                        "qt6-base-abi"):
+        for package in ("libc6", "libqt6widgets6", "libpulse0", "libasound2", "libsndfile1", "qt6-wayland",
+                        "fonts-liberation", "qt6-base-abi"):
             check(package in depends, f"Depends lacks {package}")
 
         tree = os.path.join(tmp, "tree")
