@@ -2,32 +2,46 @@
 
 #include "sound_module.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
+#include <climits>
 #include <cstdio>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-QStringList candidates(const QString &file_name)
+// The folder of the executable and the working folder as the kernel names
+// them, bytes that need not be text in any locale: a folder whose name is
+// not UTF-8, decoded, would be no folder at all.
+QByteArray program_dir()
 {
-    const QString program_dir = QCoreApplication::applicationDirPath();
-    return {
-        QDir::current().absoluteFilePath(file_name),
-        QDir(program_dir).filePath(file_name),
-        QDir(program_dir).filePath(QStringLiteral("../share/vorlix-timer/") + file_name),
-    };
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || std::size_t(length) == sizeof path)
+        return {};
+    const QByteArray program(path, length);
+    return program.left(program.lastIndexOf('/'));
 }
 
-// Installed as in the build tree: lib/vorlix-timer/ beside bin/. Asked on
-// the window's thread, where Qt keeps the program's path.
+QByteArray working_dir()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? QByteArray(path) : QByteArray();
+}
+
+std::vector<QByteArray> candidates(const QString &file_name)
+{
+    const QByteArray name = QFile::encodeName(file_name);
+    const QByteArray beside = program_dir();
+    return {working_dir() + '/' + name, beside + '/' + name, beside + "/../share/vorlix-timer/" + name};
+}
+
+// Installed as in the build tree: lib/vorlix-timer/ beside bin/.
 QByteArray module_path()
 {
-    return QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                             + QStringLiteral("/../lib/vorlix-timer/libvorlix-sound.so")));
+    return program_dir() + "/../lib/vorlix-timer/libvorlix-sound.so";
 }
 
 } // namespace
@@ -77,9 +91,7 @@ void looping_sound::play_looping(const QString &file_name)
         return;
     // Which of them holds a sound is for the module to find out, on its
     // own thread: the window's never reads a file.
-    std::vector<QByteArray> paths;
-    for (const QString &path : candidates(file_name))
-        paths.push_back(QFile::encodeName(path));
+    const std::vector<QByteArray> paths = candidates(file_name);
     std::vector<const char *> list;
     for (const QByteArray &path : paths)
         list.push_back(path.constData());

@@ -1,6 +1,7 @@
 #pragma once
 
-// The alarm through the desktop's sound server, from the sound module.
+// The alarm from the sound module: through the desktop's sound server, or
+// ALSA's default device where there is none.
 
 #include "sound_service.h"
 

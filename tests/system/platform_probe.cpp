@@ -1,6 +1,8 @@
 // Drives the platform adapters for the system tests: reads one command per
 // line on stdin, acts on it inside the running event loop and answers "ok"
 // once it is done, so the test knows when to look at the sound or the window.
+// A line may hold several commands split by ';', run one right after the
+// other, within microseconds, and answered once.
 //
 //   prepare     open the sound module, as a run's start does
 //   play NAME   loop a sound          stop        end it
@@ -33,6 +35,12 @@ void answer(const char *line)
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+std::string trimmed(const std::string &text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace
@@ -84,15 +92,12 @@ int main(int argc, char *argv[])
             x11_connection *x = x11_connection::current();
             std::printf("%u\n", x ? unsigned(server_time_now(*x)) : 0u);
         } else if (command == "quit") {
-            answer("ok");
             app.quit();
-            return;
         } else {
             // A typo in a test script must fail loudly, not pass as a no-op.
             std::fprintf(stderr, "platform_probe: unknown command '%s'\n", line.c_str());
             std::exit(2);
         }
-        answer("ok");
     };
 
     // Raw reads, not a buffered stream: a buffer could hold a command back
@@ -112,7 +117,11 @@ int main(int argc, char *argv[])
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             const std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
-            run(line);
+            std::size_t from = 0;
+            for (std::size_t split; (split = line.find(';', from)) != std::string::npos; from = split + 1)
+                run(trimmed(line.substr(from, split - from)));
+            run(trimmed(line.substr(from)));
+            answer("ok");
         }
     });
 

@@ -22,6 +22,7 @@ import threading
 import time
 import wave
 
+from alsa_devices import missing_device
 from desktop import TOOLS, run_tests
 from probe import Probe
 from processes import output, wait_for
@@ -478,12 +479,96 @@ def check_calls_return_at_once(probe, what):
 
 
 def test_no_sound_server(desktop):
-    env = dict(desktop.env, PULSE_SERVER="unix:" + os.path.join(desktop.folder, "no-server"))
+    # No server and no ALSA device either: silence, told once.
+    env = dict(missing_device(desktop, "no-device"),
+               PULSE_SERVER="unix:" + os.path.join(desktop.folder, "no-server"))
     with Probe(desktop, PROBE, env) as probe:
         probe.send("stop")  # up and running
         check_calls_return_at_once(probe, "without a server")
         check(probe.quit() == 0, "the probe failed on quit")
-        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+        lines = probe.stderr().splitlines()
+        check(len(lines) == 1 and lines[0].startswith("vorlix-timer: ") and "ALSA" in lines[0],
+              f"not one line that tells the alarms are silent: {lines}")
+
+
+def program_streams(desktop, pid):
+    """The server's own account of the playback streams of process `pid`."""
+    return [stream for stream in pactl(desktop, "list", "sink-inputs").split("Sink Input #")[1:]
+            if f'application.process.id = "{pid}"' in stream]
+
+
+def stop_while_the_server_restarts(desktop, probe):
+    probe.send(f"play {ALARM}")
+    desktop.recording.wait_for_sound(after=desktop.recording.seconds_at(time.monotonic()) - MARGIN)
+    stopping = threading.Timer(0.02, probe.send, ["stop"])
+    stopping.start()
+    desktop.restart_sound_server()
+    stopping.join()
+
+
+def hundred_plays_and_stops(desktop, probe):
+    for _ in range(100):
+        probe.send(f"play {ALARM}")
+        probe.send("stop")
+
+
+# Orders of plays and stops, each from a fresh program, so that its first
+# play also finds the connection still being made; after each, nothing of
+# the program is left on the server within 0.5 s. The last alert of a run
+# plays microseconds after the period's alert.
+ORDERS = [
+    ("two plays within microseconds, then a stop",
+     lambda desktop, probe: (probe.send(f"play {ALARM}; play {ALARM}"), time.sleep(0.3), probe.send("stop"))),
+    ("a play while the last connects, then a stop",
+     lambda desktop, probe: (probe.send(f"play {ALARM}"), probe.send(f"play {ALARM}"), time.sleep(0.3),
+                             probe.send("stop"))),
+    ("a stop while the stream connects",
+     lambda desktop, probe: (probe.send(f"play {ALARM}"), probe.send("stop"), time.sleep(0.3),
+                             probe.send(f"play {ALARM}"), probe.send("stop"))),
+    ("a play and a stop a hundred times", hundred_plays_and_stops),
+    ("a stop while the server restarts", stop_while_the_server_restarts),
+]
+LEFT_WITHIN = 0.5
+
+
+def test_nothing_is_left_after_a_stop(desktop):
+    for what, steps in ORDERS:
+        with Probe(desktop, PROBE) as probe:
+            steps(desktop, probe)
+            time.sleep(LEFT_WITHIN)
+            left = program_streams(desktop, probe.process.pid)
+            check(left == [], f"{what}: {len(left)} streams left on the server: {left[:1]}")
+
+
+def sink_state(desktop, name):
+    for line in pactl(desktop, "list", "short", "sinks").splitlines():
+        fields = line.split("\t")
+        if fields[1] == name:
+            return fields[-1]
+    raise AssertionError(f"no sink {name}")
+
+
+def test_the_sink_suspends_after_the_alarm(desktop):
+    # A sink of its own, recorded by nobody, after a run's last two alerts.
+    # PulseAudio suspends it a second after its last stream has gone;
+    # PipeWire's pulse server has no such module, and its sink goes idle.
+    suspending = (pactl(desktop, "load-module", "module-suspend-on-idle", "timeout=1")
+                  if SERVER == "pulseaudio" else None)
+    module = pactl(desktop, "load-module", "module-null-sink", "sink_name=idle", f"rate={RATE}")
+    try:
+        wait_for(lambda: "\tidle\t" in pactl(desktop, "list", "short", "sinks"), 10, "sink idle")
+        # Named to the program alone: a new default would take the
+        # desktop's recording along.
+        with Probe(desktop, PROBE, dict(desktop.env, PULSE_SINK="idle")) as probe:
+            probe.send(f"play {ALARM}; play {ALARM}")
+            wait_for(lambda: sink_state(desktop, "idle") == "RUNNING", 3, "the alarm on sink idle")
+            probe.send("stop")
+            resting = ("SUSPENDED",) if suspending else ("SUSPENDED", "IDLE")
+            wait_for(lambda: sink_state(desktop, "idle") in resting, 4, "sink idle at rest after the stop")
+    finally:
+        pactl(desktop, "unload-module", module)
+        if suspending:
+            pactl(desktop, "unload-module", suspending)
 
 
 class hung_server:
@@ -637,17 +722,22 @@ def installed(desktop, name, module=True):
     return prefix
 
 
-def installed_probe(desktop, prefix, other_user=False):
+def installed_probe(desktop, prefix, other_user=False, locale=None):
     """The installed probe in its working folder, as another user than root
-    when asked; it plays the sound server of the desktop."""
+    when asked, in the given locale; it plays the sound server of the
+    desktop."""
     wrapper = os.path.join(prefix, "probe.sh")
     as_user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] if other_user else []
-    with open(wrapper, "w") as f:
+    # The prefix's name may be any bytes, kept as Python keeps them.
+    with open(wrapper, "w", errors="surrogateescape") as f:
         f.write(f"#!/bin/sh\ncd {shlex.quote(os.path.join(prefix, 'work'))} || exit 1\n"
                 f"exec {shlex.join(as_user + [os.path.join(prefix, 'bin', 'platform_probe')])}\n")
     os.chmod(wrapper, 0o755)
     # No window: the other user has no right to the X server.
-    return Probe(desktop, wrapper, dict(desktop.env, QT_QPA_PLATFORM="offscreen"))
+    env = dict(desktop.env, QT_QPA_PLATFORM="offscreen")
+    if locale:
+        env["LC_ALL"] = locale
+    return Probe(desktop, wrapper, env)
 
 
 class open_to_others:
@@ -779,6 +869,26 @@ def test_a_file_that_changes_while_it_rings(desktop):
         check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
 
 
+# A prefix and a working folder named in Latin-1, which is no UTF-8 and no
+# text in the C locale: the sound module and the alarm are found all the
+# same, beside the executable and in the working folder.
+NOT_UTF8 = os.fsdecode(b"caf\xe9 \xff")
+
+
+def test_an_install_folder_whose_name_is_not_text(desktop):
+    prefix = installed(desktop, NOT_UTF8)
+    share = os.path.join(prefix, "share", "vorlix-timer", ALARM)
+    work = os.path.join(prefix, "work", ALARM)
+    for where, path in (("installed", share), ("in the working folder", work)):
+        if path == work:
+            os.rename(share, work)
+        for locale in ("C", "C.UTF-8"):
+            with installed_probe(desktop, prefix, locale=locale) as probe:
+                check_installed_alarm_plays(desktop, probe, f"{where}, LC_ALL={locale}")
+                check(probe.quit() == 0, "the probe failed on quit")
+                check(probe.stderr() == "", f"LC_ALL={locale}: output on stderr: {probe.stderr()!r}")
+
+
 def test_a_missing_module_is_told_once(desktop):
     prefix = installed(desktop, "no-module", module=False)
     recording = desktop.recording
@@ -807,7 +917,9 @@ if __name__ == "__main__":
                         test_missing_file_is_silence, test_every_format_plays_its_pattern,
                         test_undecodable_files_are_silence, test_sounds_at_every_play,
                         test_output_removed_while_ringing, test_next_alarm_follows_the_default,
-                        test_server_restarted_while_ringing, test_no_sound_server, test_hung_server,
+                        test_server_restarted_while_ringing, test_nothing_is_left_after_a_stop,
+                        test_the_sink_suspends_after_the_alarm, test_no_sound_server, test_hung_server,
                         test_files_of_any_length, test_broken_files_give_way_to_the_installed_alarm,
-                        test_a_file_that_changes_while_it_rings, test_a_missing_module_is_told_once],
+                        test_a_file_that_changes_while_it_rings, test_an_install_folder_whose_name_is_not_text,
+                        test_a_missing_module_is_told_once],
                        tools, sound_server=SERVER))

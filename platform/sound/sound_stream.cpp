@@ -1,4 +1,4 @@
-#include "sound_file.h"
+#include "sound_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // claims plays what it holds, files with nothing to play give nothing, and
 // a file that changes while it plays ends its sound.
 
-#include "sound_file.h"
+#include "sound_stream.h"
 
 #include <QtEndian>
 #include <QtTest>
@@ -59,7 +59,7 @@ std::vector<float> read(sound_stream &stream, sf_count_t frames)
 
 } // namespace
 
-class sound_file_tests : public QObject
+class sound_stream_tests : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private:
     QString write(const QString &name, const QByteArray &bytes);
 };
 
-QString sound_file_tests::write(const QString &name, const QByteArray &bytes)
+QString sound_stream_tests::write(const QString &name, const QByteArray &bytes)
 {
     const QString path = folder_.filePath(name);
     QFile file(path);
@@ -87,7 +87,7 @@ QString sound_file_tests::write(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-void sound_file_tests::the_alarm_loops_from_its_last_sample_to_its_first()
+void sound_stream_tests::the_alarm_loops_from_its_last_sample_to_its_first()
 {
     const QString path = QFINDTESTDATA("../../assets/Allarme4.wav");
     const auto alarm = sound_stream::open(QFile::encodeName(path).toStdString());
@@ -109,7 +109,7 @@ void sound_file_tests::the_alarm_loops_from_its_last_sample_to_its_first()
     }
 }
 
-void sound_file_tests::files_loop_without_a_gap_data()
+void sound_stream_tests::files_loop_without_a_gap_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
@@ -122,7 +122,7 @@ void sound_file_tests::files_loop_without_a_gap_data()
     QTest::newRow("30 min, 48 kHz stereo") << 48000 << 2 << qint64(30 * 60 * 48000);
 }
 
-void sound_file_tests::files_loop_without_a_gap()
+void sound_stream_tests::files_loop_without_a_gap()
 {
     QFETCH(int, rate);
     QFETCH(int, channels);
@@ -168,7 +168,7 @@ void sound_file_tests::files_loop_without_a_gap()
     QFile::remove(path);
 }
 
-void sound_file_tests::a_file_plays_what_it_holds()
+void sound_stream_tests::a_file_plays_what_it_holds()
 {
     // Four samples, where the header claims five hundred: they loop.
     QByteArray data(8, '\0');
@@ -180,7 +180,7 @@ void sound_file_tests::a_file_plays_what_it_holds()
     QCOMPARE(read(*sound, 6), (std::vector<float>{0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f}));
 }
 
-void sound_file_tests::undecodable_files_give_nothing_data()
+void sound_stream_tests::undecodable_files_give_nothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("not a sound file") << QByteArray("7,20,7,20,7");
@@ -189,7 +189,7 @@ void sound_file_tests::undecodable_files_give_nothing_data()
     QTest::newRow("a header and nothing after it") << wav({}, 1000);
 }
 
-void sound_file_tests::undecodable_files_give_nothing()
+void sound_stream_tests::undecodable_files_give_nothing()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!sound_stream::open(QFile::encodeName(write("undecodable.wav", bytes)).toStdString()));
@@ -197,7 +197,7 @@ void sound_file_tests::undecodable_files_give_nothing()
     QVERIFY(!sound_stream::open(QFile::encodeName(folder_.path()).toStdString()));
 }
 
-void sound_file_tests::a_file_that_changes_ends_its_sound_data()
+void sound_stream_tests::a_file_that_changes_ends_its_sound_data()
 {
     QTest::addColumn<int>("change");
     QTest::newRow("removed") << 0;
@@ -206,7 +206,7 @@ void sound_file_tests::a_file_that_changes_ends_its_sound_data()
     QTest::newRow("cut short") << 3;
 }
 
-void sound_file_tests::a_file_that_changes_ends_its_sound()
+void sound_stream_tests::a_file_that_changes_ends_its_sound()
 {
     QFETCH(int, change);
     QByteArray data(8000 * 2, '\0');
@@ -244,5 +244,5 @@ void sound_file_tests::a_file_that_changes_ends_its_sound()
     QFile::remove(path);
 }
 
-QTEST_MAIN(sound_file_tests)
-#include "sound_file_tests.moc"
+QTEST_MAIN(sound_stream_tests)
+#include "sound_stream_tests.moc"
