@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::uint32_t every_workspace = 0xFFFFFFFF;
 
+// Well within the half second in which a minimised window must be back.
+constexpr int settling_time_ms = 150;
+
 bool lies_on_one_monitor(const QRect &outer)
 {
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -89,8 +92,10 @@ bool x11_window::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::WindowStateChange:
         if (how_.never_minimised && window_.isVisible() && window_.isMinimized())
-            // Not from inside Qt's own handling of the change.
-            QTimer::singleShot(0, this, [this] { take_back_from_minimised(); });
+            // Once the manager is done: one that hides the windows of a
+            // workspace the person leaves may say so before it names the
+            // new workspace.
+            QTimer::singleShot(settling_time_ms, this, [this] { take_back_from_minimised(); });
         break;
     default:
         break;

@@ -9,6 +9,7 @@ Usage: test_minimising_and_screens.py VORLIX_TIMER
 
 import re
 import sys
+import time
 
 from desktop import run_tests
 from processes import check, end, wait_for
@@ -78,6 +79,9 @@ def test_the_ringing_alert_minimised_comes_back(desktop):
               f"the alert is still above the others: {state_of(desktop, alert)}")
         check(program.poll() is None, "the program waits on the alert")
         tool(desktop, "xdotool", "windowactivate", "--sync", alert)
+        # As a person would, once the alert has been drawn again: a click in
+        # the very moment it is mapped again can be lost.
+        time.sleep(0.3)
         click_at(desktop, alert, *PROSEGUI)
         wait_for(lambda: window(desktop, program, "OK") is None, 5, "Prosegui to end the alarm")
     finally:
