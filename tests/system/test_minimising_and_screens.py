@@ -14,8 +14,8 @@ import time
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import atoms, tool
-from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, listed_window, outer_rect, start, viewable,
-                          window)
+from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, outer_rect, run_with_the_interface, start,
+                          viewable, window)
 
 BACK_WITHIN = 0.5   # seconds in which a minimised window of ours is shown again
 WIDTH, HEIGHT = 1920, 1200
@@ -46,10 +46,7 @@ def check_comes_back(desktop, w, what):
 def test_the_interface_window_minimised_comes_back(desktop):
     program = start(desktop)
     try:
-        main = window(desktop, program, MAIN)
-        ask_with(desktop, program, main, "1")
-        key(desktop, "Return")   # "Sì"
-        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
+        main, display = run_with_the_interface(desktop, program, "1")
         wait_for(lambda: shown_normally(desktop, display), 5, "the interface window")
         minimise(desktop, display)
         try:

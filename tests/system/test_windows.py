@@ -18,7 +18,8 @@ from wayland_compositors import WAYLAND_COMPOSITORS
 from window_tools import server_time, tool
 from x_server import WINDOW_MANAGERS
 from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
-                          settled_outer_rect, stacking, start, type_sequence, viewable, window)
+                          run_with_the_interface, settled_outer_rect, stacking, start, type_sequence, viewable,
+                          window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
@@ -313,7 +314,7 @@ def test_an_alert_shown_again_at_once_comes_back_where_it_was(desktop):
     program = start(desktop)
     try:
         main = window(desktop, program, MAIN)
-        prompt = ask_with(desktop, program, main, "0,0,0")
+        ask_with(desktop, program, main, "0,0,0")
         key(desktop, "Tab", "Return")   # "No"
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the first alert")
         places = [settled_outer_rect(desktop, alert)]
@@ -364,11 +365,7 @@ def on_every_workspace(desktop, w):
 def test_the_interface_window_follows_the_person_to_another_workspace(desktop):
     program = start(desktop)
     try:
-        main = window(desktop, program, MAIN)
-        ask_with(desktop, program, main, "1")
-        key(desktop, "Return")   # "Sì"
-        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
-        wait_for(lambda: viewable(desktop, display), 5, "the interface window to be mapped")
+        main, display = run_with_the_interface(desktop, program, "1")
         switch_workspace(desktop, 1)
         try:
             wait_for(lambda: viewable(desktop, display) and on_every_workspace(desktop, display), 2,
@@ -403,11 +400,7 @@ def test_an_alert_comes_on_the_workspace_the_person_is_on(desktop):
 def test_the_focus_stays_on_the_main_window_after_si(desktop):
     program = start(desktop)
     try:
-        main = window(desktop, program, MAIN)
-        ask_with(desktop, program, main, "1")
-        key(desktop, "Return")   # "Sì"
-        display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
-        wait_for(lambda: viewable(desktop, display), 5, "the interface window to be mapped")
+        main, display = run_with_the_interface(desktop, program, "1")
         wait_for(lambda: is_active(desktop, main), 2,
                  f"the main window to keep the focus: active {active(desktop) and hex(active(desktop))}, "
                  f"the interface window {display}: "

@@ -136,3 +136,14 @@ def listed_window(desktop, program, title):
         if f"= {program.pid}" in names and re.search(rf'_NET_WM_NAME\(UTF8_STRING\) = "?{re.escape(title)}"?$', names, re.M):
             return w
     return None
+
+
+def run_with_the_interface(desktop, program, sequence):
+    """Types the sequence, presses "AVVIO" and answers "Sì": the main window
+    and the interface window, once it is mapped."""
+    main = window(desktop, program, MAIN)
+    ask_with(desktop, program, main, sequence)
+    key(desktop, "Return")   # "Sì"
+    display = wait_for(lambda: listed_window(desktop, program, ""), 10, "the interface window")
+    wait_for(lambda: viewable(desktop, display), 5, "the interface window to be mapped")
+    return main, display
