@@ -2,6 +2,7 @@
 
 // The arithmetic of placing a window by its outer rectangle.
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 
@@ -11,3 +12,10 @@
 // is found in device pixels, so that rounding to logical ones costs at most
 // half a logical pixel.
 QRect centred_client_area(QSize client, QMargins device_frame, const QRect &monitor, qreal device_pixel_ratio);
+
+// Whether the outer rectangle lies wholly on one of the monitors: one that
+// straddles two does not, since the line between them may be a gap.
+bool lies_on_one_monitor(const QRect &outer, const QList<QRect> &monitors);
+
+// Whether any part of the outer rectangle is on a monitor.
+bool touches_a_monitor(const QRect &outer, const QList<QRect> &monitors);

@@ -22,22 +22,12 @@ constexpr std::uint32_t every_workspace = 0xFFFFFFFF;
 // Well within the half second in which a minimised window must be back.
 constexpr int settling_time_ms = 150;
 
-bool lies_on_one_monitor(const QRect &outer)
+QList<QRect> monitors()
 {
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(outer))
-            return true;
-    }
-    return false;
-}
-
-bool touches_a_monitor(const QRect &outer)
-{
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(outer))
-            return true;
-    }
-    return false;
+    QList<QRect> all;
+    for (const QScreen *screen : QGuiApplication::screens())
+        all.append(screen->geometry());
+    return all;
 }
 
 } // namespace
@@ -218,7 +208,7 @@ void x11_window::keep_on_a_monitor()
     if (!window_.isVisible())
         return;
     const QRect outer = window_.frameGeometry();
-    if (how_.main_window ? touches_a_monitor(outer) : lies_on_one_monitor(outer))
+    if (how_.main_window ? touches_a_monitor(outer, monitors()) : lies_on_one_monitor(outer, monitors()))
         return;
     centre_anew();
 }
@@ -294,7 +284,7 @@ void x11_window::give_back_place()
                          window_.geometry().top() - window_.frameGeometry().top(),
                          window_.frameGeometry().right() - window_.geometry().right(),
                          window_.frameGeometry().bottom() - window_.geometry().bottom());
-    if (!lies_on_one_monitor(place_->marginsAdded(frame))) {
+    if (!lies_on_one_monitor(place_->marginsAdded(frame), monitors())) {
         centre_anew();
         return;
     }

@@ -1,5 +1,6 @@
 // Centring a window by its outer rectangle when the manager's frame is in
-// device pixels and the window's size in logical ones.
+// device pixels and the window's size in logical ones, and telling whether a
+// frame lies on the monitors there are.
 
 #include "frame_geometry.h"
 
@@ -12,6 +13,8 @@ class frame_geometry_tests : public QObject
 private slots:
     void the_outer_rectangle_is_centred_on_the_monitor_data();
     void the_outer_rectangle_is_centred_on_the_monitor();
+    void a_frame_on_the_monitors_data();
+    void a_frame_on_the_monitors();
 };
 
 void frame_geometry_tests::the_outer_rectangle_is_centred_on_the_monitor_data()
@@ -58,6 +61,33 @@ void frame_geometry_tests::the_outer_rectangle_is_centred_on_the_monitor()
              qPrintable(QStringLiteral("outer centre x %1, monitor's %2").arg(outer_device.center().x()).arg(monitor_centre.x())));
     QVERIFY2(qAbs(outer_device.center().y() - monitor_centre.y()) <= ratio / 2 + 0.5,
              qPrintable(QStringLiteral("outer centre y %1, monitor's %2").arg(outer_device.center().y()).arg(monitor_centre.y())));
+}
+
+void frame_geometry_tests::a_frame_on_the_monitors_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<bool>("on_one");
+    QTest::addColumn<bool>("touches");
+
+    // Two monitors side by side, the right one shorter.
+    QTest::newRow("wholly on the left") << QRect(100, 100, 387, 227) << true << true;
+    QTest::newRow("on the left, up to the line") << QRect(1533, 100, 387, 227) << true << true;
+    QTest::newRow("wholly on the right") << QRect(2000, 100, 387, 227) << true << true;
+    QTest::newRow("across the line between them") << QRect(1800, 100, 387, 227) << false << true;
+    QTest::newRow("below the shorter one") << QRect(2000, 700, 387, 227) << false << false;
+    QTest::newRow("partly off the right edge") << QRect(2800, 100, 387, 227) << false << true;
+    QTest::newRow("off every monitor") << QRect(3200, 100, 387, 227) << false << false;
+    QTest::newRow("touching an edge from outside") << QRect(-387, 100, 387, 227) << false << false;
+}
+
+void frame_geometry_tests::a_frame_on_the_monitors()
+{
+    QFETCH(QRect, outer);
+    QFETCH(bool, on_one);
+    QFETCH(bool, touches);
+    const QList<QRect> monitors{QRect(0, 0, 1920, 1200), QRect(1920, 0, 1024, 600)};
+    QCOMPARE(lies_on_one_monitor(outer, monitors), on_one);
+    QCOMPARE(touches_a_monitor(outer, monitors), touches);
 }
 
 QTEST_APPLESS_MAIN(frame_geometry_tests)
