@@ -5,7 +5,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -23,6 +25,9 @@ const QString reason = QStringLiteral("Temporizzatore in corso");
 // The portal's flag for suspending; the one for idling, which would keep
 // the screen from blanking and locking, is left out.
 constexpr uint suspend_flag = 4;
+
+// How long the end of the program waits for a hold still being granted.
+constexpr qint64 exit_wait_ms = 1000;
 
 // The window that asks, as the portal names windows: only X11 has a name
 // for it that another process can use.
@@ -139,14 +144,21 @@ void dbus_suspend_inhibitor::release_before_exit()
     if (!used_bus_)
         return;
     release();
-    // A hold still being granted is waited for, to be given up at once; no
-    // other road is tried now.
+    // A hold still being granted is waited for, a moment at most, to be
+    // given up at once; no other road is tried now. The program ends at
+    // once even where a service hangs: a hold granted after it has gone is
+    // one of a client that has left the bus, which the services drop.
+    QElapsedTimer waited;
+    waited.start();
     for (const auto &asked : std::list(requests_)) {
         asked->released = true;
-        if (asked->asking) {
-            asked->asking->waitForFinished();
+        if (!asked->asking)
+            continue;
+        // The replies come in on Qt's D-Bus thread, the window's is not run.
+        while (!asked->asking->isFinished() && waited.elapsed() < exit_wait_ms)
+            QThread::msleep(2);
+        if (asked->asking->isFinished())
             answered(asked, asked->asking->reply());
-        }
     }
     // The bus reads a connection's messages in order: once it has answered
     // this, it has every release sent before, and delivers them after the

@@ -51,12 +51,19 @@ self.AddObject(path, "org.freedesktop.portal.Request", {{}}, [("Close", "", "", 
 ret = dbus.ObjectPath(path)
 """
 POWER_INHIBIT = 'ret = dbus.UInt32(sum(1 for call in self.call_log if call[1] == "Inhibit"))'
+# A portal that hangs on the request: it answers long after any wait of the
+# program's would end.
+HUNG_PORTAL_INHIBIT = """
+import time
+time.sleep(30)
+ret = dbus.ObjectPath("/org/freedesktop/portal/desktop/request/hung")
+"""
 
 
 class Bus:
     """The program's session bus and the services the test puts on it."""
 
-    def __init__(self, desktop, services):
+    def __init__(self, desktop, services, portal_inhibit=PORTAL_INHIBIT):
         path = desktop.path("runtime", "suspend-bus")
         self.address = "unix:path=" + path
         config = desktop.path("suspend-bus.conf")
@@ -74,7 +81,7 @@ class Bus:
             wait_for(lambda: self.connection.name_has_owner(name), 10, name)
             self.mocks[name] = self._mock(name, object_path)
         if PORTAL[0] in self.mocks:
-            self.mocks[PORTAL[0]].AddMethod(PORTAL[2], "Inhibit", "sua{sv}", "o", PORTAL_INHIBIT)
+            self.mocks[PORTAL[0]].AddMethod(PORTAL[2], "Inhibit", "sua{sv}", "o", portal_inhibit)
         if POWER[0] in self.mocks:
             self.mocks[POWER[0]].AddMethods(POWER[2], [("Inhibit", "ss", "u", POWER_INHIBIT),
                                                        ("UnInhibit", "u", "", "")])
@@ -258,6 +265,27 @@ def test_neither(desktop):
           f"at most one line of the program's on stderr: {said}")
 
 
+def test_a_portal_that_hangs(desktop):
+    """FINE while the portal has not answered the run's request: the program
+    ends at once all the same, not when the bus gives up on the call."""
+    bus = Bus(desktop, [PORTAL], portal_inhibit=HUNG_PORTAL_INHIBIT)
+    program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    try:
+        main = window(desktop, program, MAIN)
+        w = answer_no(desktop, program, main, "0")
+        move_off_main(desktop, w)
+        pressed = time.monotonic()
+        click_at(desktop, main, *FINE)
+        check(program.wait(10) == 0, "FINE ends the program with status 0")
+        took = time.monotonic() - pressed
+        print(f"  ended {took:.2f} s after FINE")
+        # The call's own time-out is 25 s.
+        check(took < 5, f"FINE waited {took:.1f} s for the portal")
+    finally:
+        end(program)
+        bus.close()
+
+
 test_portal_only = on_a_bus("test_portal_only", [PORTAL], "portal")
 test_power_management_only = on_a_bus("test_power_management_only", [POWER], "power")
 
@@ -269,4 +297,5 @@ if __name__ == "__main__":
     except ImportError as missing:
         print(f"skipped: not installed: {missing.name} (python3-dbusmock)")
         sys.exit(SKIP)
-    sys.exit(run_tests([test_portal_only, test_power_management_only, test_neither], TOOLS + ("xdotool",)))
+    sys.exit(run_tests([test_portal_only, test_power_management_only, test_neither, test_a_portal_that_hangs],
+                       TOOLS + ("xdotool",)))
