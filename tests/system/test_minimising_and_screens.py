@@ -17,6 +17,7 @@ from window_tools import atoms, tool
 from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, outer_rect, run_with_the_interface, start,
                           viewable, window)
 
+MWM_MINIMIZE, MWM_MAXIMIZE = 0x8, 0x10   # of the Motif functions
 BACK_WITHIN = 0.5   # seconds in which a minimised window of ours is shown again
 WIDTH, HEIGHT = 1920, 1200
 
@@ -39,6 +40,14 @@ def minimise(desktop, w):
     tool(desktop, "xdotool", "windowminimize", "--sync", w)
 
 
+def check_offers_no_minimise(desktop, w, what):
+    """The Motif functions the window leaves to the manager: neither
+    minimise nor maximise, for a manager that reads them."""
+    found = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+)", tool(desktop, "xprop", "-id", w, "_MOTIF_WM_HINTS"))
+    check(found and int(found.group(1), 16) & 1 and not int(found.group(2), 16) & (MWM_MINIMIZE | MWM_MAXIMIZE),
+          f"{what} offers minimise or maximise: {tool(desktop, 'xprop', '-id', w, '_MOTIF_WM_HINTS')}")
+
+
 def check_comes_back(desktop, w, what):
     wait_for(lambda: shown_normally(desktop, w), BACK_WITHIN, f"{what} to be shown again: {state_of(desktop, w)}")
 
@@ -48,6 +57,7 @@ def test_the_interface_window_minimised_comes_back(desktop):
     try:
         main, display = run_with_the_interface(desktop, program, "1")
         wait_for(lambda: shown_normally(desktop, display), 5, "the interface window")
+        check_offers_no_minimise(desktop, display, "the interface window")
         minimise(desktop, display)
         try:
             check_comes_back(desktop, display, "the minimised interface window")
@@ -70,6 +80,7 @@ def test_the_ringing_alert_minimised_comes_back(desktop):
         ask_with(desktop, program, main, "0")
         key(desktop, "Tab", "Return")   # "No", and the final alert rings
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+        check_offers_no_minimise(desktop, alert, "the alert")
         minimise(desktop, alert)
         check_comes_back(desktop, alert, "the minimised alert")
         check("_NET_WM_STATE_ABOVE" in (atoms(desktop, alert, "_NET_WM_STATE") or set()),
