@@ -13,6 +13,12 @@ QRect centred_client_area(QSize client, QMargins device_frame, const QRect &moni
     return QRect(QPoint(qRound(client_x / ratio), qRound(client_y / ratio)), client);
 }
 
+QPoint device_position(QPoint logical, const QRect &screen, qreal ratio)
+{
+    const QPoint from_corner = logical - screen.topLeft();
+    return screen.topLeft() + QPoint(qRound(from_corner.x() * ratio), qRound(from_corner.y() * ratio));
+}
+
 bool lies_on_one_monitor(const QRect &outer, const QList<QRect> &monitors)
 {
     return std::any_of(monitors.begin(), monitors.end(), [&](const QRect &m) { return m.contains(outer); });

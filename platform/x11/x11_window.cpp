@@ -48,7 +48,6 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, window_dress
     // Makes the native window now, so that the manager's answer about the
     // frame comes in while the window is made ready.
     id_ = native_window(window);
-    parent_ = x_->root();
     // Only the windows placed by their frame ask for it; a tool window's
     // frame is no guess for the others'.
     if (how_.centred || how_.main_window)
@@ -160,7 +159,11 @@ void x11_window::hidden()
 {
     if (!window_.isMinimized()) {
         place_ = window_.geometry();
-        root_position_at_hiding_ = root_position_;
+        // As Qt has heard it from the server, the frame's moves included.
+        if (const QScreen *screen = window_.screen())
+            root_position_at_hiding_ =
+                device_position(place_->topLeft(), screen->geometry(), window_.devicePixelRatioF());
+        reported_position_at_hiding_ = reported_position_;
     }
     activation_pending_ = false;
     if (attention_)
@@ -288,11 +291,11 @@ void x11_window::give_back_place()
         centre_anew();
         return;
     }
-    if (dresser_.frame_goes_where_client_asked && x_ && root_position_at_hiding_ && own_frame_) {
+    if (dresser_.frame_goes_where_client_asked && x_ && reported_position_at_hiding_ && own_frame_) {
         // Where the manager will put the frame, so that the client window
-        // comes back where the manager last had it, which Qt may not have
-        // heard; Qt asks for it as it maps the window.
-        const QPoint corner = *root_position_at_hiding_ - QPoint(own_frame_->left(), own_frame_->top());
+        // comes back where the manager last said it had it, which Qt may
+        // not have heard; Qt asks for it as it maps the window.
+        const QPoint corner = *reported_position_at_hiding_ - QPoint(own_frame_->left(), own_frame_->top());
         const qreal ratio = window_.devicePixelRatioF();
         window_.setGeometry(QRect(QPoint(qRound(corner.x() / ratio), qRound(corner.y() / ratio)), window_.size()));
         return;
@@ -327,20 +330,13 @@ void x11_window::seen(const xcb_generic_event_t &event)
     }
     case XCB_CONFIGURE_NOTIFY: {
         // A manager tells where it put the client window in a configure
-        // event of its own, in the root window's coordinates; the server's
-        // are in its parent's, which is the root only while unmanaged.
+        // event of its own, in the root window's coordinates.
         const auto &e = reinterpret_cast<const xcb_configure_notify_event_t &>(event);
-        if (e.window != id_ || !(sent_by_a_client(event) || parent_ == x_->root()))
+        if (e.window != id_ || !sent_by_a_client(event))
             return;
-        root_position_ = QPoint(e.x, e.y);
-        if (sent_by_a_client(event) && asked_place_)
-            check_placement(*root_position_);
-        return;
-    }
-    case XCB_REPARENT_NOTIFY: {
-        const auto &e = reinterpret_cast<const xcb_reparent_notify_event_t &>(event);
-        if (e.window == id_)
-            parent_ = e.parent;
+        reported_position_ = QPoint(e.x, e.y);
+        if (asked_place_)
+            check_placement(*reported_position_);
         return;
     }
     case XCB_MAP_NOTIFY:

@@ -100,11 +100,16 @@ private:
     std::optional<QMargins> own_frame_;
 
     // The place at the last hiding: as Qt has it, and the client window's
-    // in the root window's device pixels, as the manager last told.
+    // in the root window's device pixels.
     std::optional<QRect> place_;
-    std::optional<QPoint> root_position_;
     std::optional<QPoint> root_position_at_hiding_;
-    xcb_window_t parent_ = XCB_WINDOW_NONE;
+    // Where the manager last said, in a configure event of its own, that it
+    // put the client window, and what it had said at the last hiding. Some
+    // managers tell a place within the frame there before they place it, so
+    // this is trusted only where the manager is known to place frames where
+    // client windows ask to go.
+    std::optional<QPoint> reported_position_;
+    std::optional<QPoint> reported_position_at_hiding_;
     // Where the client window was last asked to go, until the manager has
     // said where it put it.
     std::optional<QRect> asked_place_;

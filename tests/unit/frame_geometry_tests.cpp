@@ -1,6 +1,6 @@
 // Centring a window by its outer rectangle when the manager's frame is in
-// device pixels and the window's size in logical ones, and telling whether a
-// frame lies on the monitors there are.
+// device pixels and the window's size in logical ones, a place in device
+// pixels, and telling whether a frame lies on the monitors there are.
 
 #include "frame_geometry.h"
 
@@ -13,6 +13,8 @@ class frame_geometry_tests : public QObject
 private slots:
     void the_outer_rectangle_is_centred_on_the_monitor_data();
     void the_outer_rectangle_is_centred_on_the_monitor();
+    void a_place_in_device_pixels_data();
+    void a_place_in_device_pixels();
     void a_frame_on_the_monitors_data();
     void a_frame_on_the_monitors();
 };
@@ -61,6 +63,32 @@ void frame_geometry_tests::the_outer_rectangle_is_centred_on_the_monitor()
              qPrintable(QStringLiteral("outer centre x %1, monitor's %2").arg(outer_device.center().x()).arg(monitor_centre.x())));
     QVERIFY2(qAbs(outer_device.center().y() - monitor_centre.y()) <= ratio / 2 + 0.5,
              qPrintable(QStringLiteral("outer centre y %1, monitor's %2").arg(outer_device.center().y()).arg(monitor_centre.y())));
+}
+
+void frame_geometry_tests::a_place_in_device_pixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("logical");
+    QTest::addColumn<QPoint>("device");
+
+    QTest::newRow("ratio 1") << 1.0 << QRect(0, 0, 1280, 1024) << QPoint(514, 473) << QPoint(514, 473);
+    QTest::newRow("ratio 1.5") << 1.5 << QRect(0, 0, 853, 683) << QPoint(343, 315) << QPoint(515, 473);
+    QTest::newRow("ratio 2") << 2.0 << QRect(0, 0, 640, 512) << QPoint(257, 236) << QPoint(514, 472);
+    // A second monitor keeps its corner where the server has it.
+    QTest::newRow("ratio 2, second monitor") << 2.0 << QRect(1920, 0, 640, 512) << QPoint(2177, 236)
+                                             << QPoint(2434, 472);
+    QTest::newRow("ratio 1.5, second monitor") << 1.5 << QRect(1920, 0, 853, 683) << QPoint(2263, 315)
+                                               << QPoint(2435, 473);
+}
+
+void frame_geometry_tests::a_place_in_device_pixels()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, logical);
+    QFETCH(QPoint, device);
+    QCOMPARE(device_position(logical, screen, ratio), device);
 }
 
 void frame_geometry_tests::a_frame_on_the_monitors_data()
