@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::uint32_t urgency_hint = 1u << 8;
 
-// Time for the manager to map and activate the window, or to refuse.
-constexpr int activation_time_ms = 300;
-
 } // namespace
 
 attention_request::attention_request(QWidget &window, x11_connection &x, xcb_window_t id)

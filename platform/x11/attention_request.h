@@ -19,6 +19,9 @@ class QWidget;
 class attention_request final : public QObject
 {
 public:
+    // Time for the manager to map and activate the window, or to refuse.
+    static constexpr int activation_time_ms = 300;
+
     attention_request(QWidget &window, x11_connection &x, xcb_window_t id);
     ~attention_request() override;
 

@@ -1,5 +1,6 @@
 #include "window_showing.h"
 
+#include "attention_request.h"
 #include "x11_window.h"
 
 #include <QApplication>
@@ -27,8 +28,7 @@ void window_showing::show_for_answer(QWidget &window)
     }
     show_in_front(window);
     window.activateWindow();
-    constexpr int activation_time_ms = 300;
-    QTimer::singleShot(activation_time_ms, &window, [&window] {
+    QTimer::singleShot(attention_request::activation_time_ms, &window, [&window] {
         if (window.isVisible() && !window.isActiveWindow())
             QApplication::alert(&window);
     });

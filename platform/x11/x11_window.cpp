@@ -50,10 +50,20 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, window_dress
     id_ = native_window(window);
     // Only the windows placed by their frame ask for it; a tool window's
     // frame is no guess for the others'.
-    if (how_.centred || how_.main_window)
+    if (placed_by_frame())
         send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_request_frame_extents));
     x_->flush();
     watch_.emplace([this](const xcb_generic_event_t &event) { seen(event); });
+}
+
+bool x11_window::placed_by_frame() const
+{
+    return how_.centred || how_.main_window;
+}
+
+std::optional<QMargins> x11_window::best_frame() const
+{
+    return own_frame_ ? own_frame_ : dresser_.last_frame;
 }
 
 x11_window *x11_window::of(QWidget &window)
@@ -125,7 +135,7 @@ void x11_window::before_mapping()
     }
     if (!shown_before_) {
         shown_before_ = true;
-        if (how_.centred || how_.main_window)
+        if (placed_by_frame())
             place_first();
     } else {
         give_back_place();
@@ -203,7 +213,7 @@ void x11_window::place_first()
 void x11_window::centre_anew()
 {
     if (QScreen *on = dresser_.screen_for(window_))
-        centre(*on, own_frame_.value_or(dresser_.last_frame.value_or(QMargins())));
+        centre(*on, best_frame().value_or(QMargins()));
 }
 
 void x11_window::keep_on_a_monitor()
@@ -247,7 +257,7 @@ void x11_window::centre(QScreen &on, QMargins device_frame)
 void x11_window::place_client_at(const QRect &client)
 {
     QRect asked = client;
-    const std::optional<QMargins> frame = own_frame_ ? own_frame_ : dresser_.last_frame;
+    const std::optional<QMargins> frame = best_frame();
     // Only the place a window is taken on at: the manager moves a window it
     // has taken on by its client window.
     if (dresser_.frame_goes_where_client_asked && frame && !mapped_) {
@@ -261,11 +271,11 @@ void x11_window::place_client_at(const QRect &client)
 void x11_window::check_placement(QPoint root_position)
 {
     const QRect asked = *std::exchange(asked_place_, std::nullopt);
-    const std::optional<QMargins> frame = own_frame_ ? own_frame_ : dresser_.last_frame;
-    if (dresser_.frame_goes_where_client_asked || !frame || frame->isNull())
+    const std::optional<QMargins> frame = best_frame();
+    const QScreen *screen = window_.screen();
+    if (dresser_.frame_goes_where_client_asked || !frame || frame->isNull() || !screen)
         return;
-    const qreal ratio = window_.devicePixelRatioF();
-    const QPoint asked_device(qRound(asked.x() * ratio), qRound(asked.y() * ratio));
+    const QPoint asked_device = device_position(asked.topLeft(), screen->geometry(), window_.devicePixelRatioF());
     if (root_position - asked_device == QPoint(frame->left(), frame->top())) {
         dresser_.frame_goes_where_client_asked = true;
         // Once Qt has heard where the window went, or it would take the
@@ -283,11 +293,9 @@ void x11_window::give_back_place()
 {
     if (!place_)
         return;
-    const QMargins frame(window_.geometry().left() - window_.frameGeometry().left(),
-                         window_.geometry().top() - window_.frameGeometry().top(),
-                         window_.frameGeometry().right() - window_.geometry().right(),
-                         window_.frameGeometry().bottom() - window_.geometry().bottom());
-    if (!lies_on_one_monitor(place_->marginsAdded(frame), monitors())) {
+    // The outer rectangle there, by the frame Qt knows of.
+    const QRect outer = window_.frameGeometry().translated(place_->topLeft() - window_.geometry().topLeft());
+    if (!lies_on_one_monitor(outer, monitors())) {
         centre_anew();
         return;
     }
@@ -317,7 +325,7 @@ void x11_window::seen(const xcb_generic_event_t &event)
     case XCB_PROPERTY_NOTIFY: {
         const auto &e = reinterpret_cast<const xcb_property_notify_event_t &>(event);
         if (e.window != id_ || e.atom != x_->atom(x11_atom::net_frame_extents) || own_frame_
-            || !(how_.centred || how_.main_window))
+            || !placed_by_frame())
             return;
         if (const std::optional<QMargins> own = frame_extents(*x_, id_)) {
             if (awaiting_own_frame_on_ && own != dresser_.last_frame)

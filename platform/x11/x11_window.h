@@ -70,6 +70,10 @@ public:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Opened centred by its outer rectangle, so it asks for its frame.
+    bool placed_by_frame() const;
+    // Its own frame once the manager has told it, else the last one given.
+    std::optional<QMargins> best_frame() const;
     void seen(const xcb_generic_event_t &event);
 
     void before_mapping();

@@ -15,7 +15,7 @@ import time
 
 from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
-from timer_driver import MAIN, ask_with, click_at, key, start, window
+from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
 from window_tools import tool
 
 PORTAL = ("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit")
@@ -27,7 +27,6 @@ RELEASE_WITHIN = 1.0   # seconds from the run's end
 
 AVVIO = (96 + 64, 256 + 21)
 FINE = (304 + 64, 256 + 21)
-PROSEGUI = (32 + 68, 104 + 28)
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
