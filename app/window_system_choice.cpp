@@ -1,5 +1,7 @@
 #include "window_system_choice.h"
 
+#include "x_server_probe.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
@@ -13,19 +15,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
-
-// The connection Qt's xcb plugin would make, from DISPLAY and the X
-// authority, made and closed.
-bool x_server_answers()
-{
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
 
 // Where libwayland-client looks for its compositor: a socket handed down in
 // WAYLAND_SOCKET, or WAYLAND_DISPLAY (wayland-0 when unset), a path of its
