@@ -105,3 +105,8 @@ void looping_sound::stop()
     if (tried_ && module_entries_.stop)
         module_entries_.stop();
 }
+
+void looping_sound::on_output_known(std::function<void(sound_output)> listener)
+{
+    output_listener_ = std::move(listener);
+}

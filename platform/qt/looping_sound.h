@@ -21,6 +21,7 @@ public:
     void prepare() override;
     void play_looping(const QString &file_name) override;
     void stop() override;
+    void on_output_known(std::function<void(sound_output)> listener) override;
 
 private:
     struct entries
@@ -36,4 +37,5 @@ private:
     std::future<entries> loading_;
     bool tried_ = false;
     entries module_entries_;
+    std::function<void(sound_output)> output_listener_;
 };

@@ -4,6 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
+// What an alarm plays into, as far as the person could hear it.
+enum class sound_output
+{
+    audible,
+    muted,       // the output or the alarm's own stream is muted
+    volume_zero, // the output or the alarm's own stream is at volume zero
+    no_output,   // no road plays at all: no server, no device, no module
+};
+
 class sound_service
 {
 public:
@@ -21,4 +32,10 @@ public:
 
     // Ends whatever plays; nothing plays when it returns.
     virtual void stop() = 0;
+
+    // Called on the user-interface thread with what each alarm plays into,
+    // once it is known after its play_looping, and again whenever it
+    // changes while the alarm rings. Never changes the person's mute or
+    // volume.
+    virtual void on_output_known(std::function<void(sound_output)> listener) = 0;
 };

@@ -29,6 +29,7 @@ public:
     void prepare() override {}
     void play_looping(const QString &) override {}
     void stop() override {}
+    void on_output_known(std::function<void(sound_output)>) override {}
 };
 
 // Nanoseconds this thread has run on a CPU, from the scheduler's accounting.

@@ -84,7 +84,16 @@ public:
         ++plays;
     }
     void stop() override { playing.clear(); }
+    void on_output_known(std::function<void(sound_output)> listener) override { output_listener = std::move(listener); }
 
+    // What the test tells the logic the alarm plays into.
+    void report_output(sound_output output)
+    {
+        if (output_listener)
+            output_listener(output);
+    }
+
+    std::function<void(sound_output)> output_listener;
     QString playing;
     int plays = 0;
     int prepared = 0;
