@@ -25,12 +25,15 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) turns the libraries the program links into
-# Depends, the sound module's and Qt's D-Bus module among them; Qt's X11 platform plugin comes
-# with those library packages, its Wayland platform plugin does not. The
-# windows name Liberation Sans for its metrics, which their texts fit.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps (dpkg-dev) turns the libraries the program and the sound
+# module link into Depends, Qt's D-Bus module among them, in a script of our
+# own that CPack runs (debian/linked_libraries.cmake tells why). Qt's X11
+# platform plugin comes with those library packages, its Wayland platform
+# plugin does not. The windows name Liberation Sans for its metrics, which
+# their texts fit.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, fonts-liberation")
+set(CPACK_VORLIX_LINKED_FILES ${CMAKE_INSTALL_BINDIR}/vorlix-timer lib/vorlix-timer/libvorlix-sound.so)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/linked_libraries.cmake)
 
 # A version without a Debian revision makes a native package, whose changelog
 # is changelog.gz. Debian wants it compressed with -9 and without a timestamp.

@@ -6,9 +6,9 @@ Checks that the package holds the program, its alarm, the menu entry, the
 AppStream data, the icons and the manual page, that dpkg-shlibdeps turned the
 linked libraries into dependencies and Qt's Wayland platform plugin is one
 too, that the unpacked tree passes AppStream's validate-tree, that man and
-groff render the manual page without a warning and that lintian reports no
-error and nothing about manual pages. Lintian's other warnings are printed,
-not failed.
+groff render the manual page without a warning, that the package has no
+maintainer scripts and that lintian reports nothing on it, warnings
+included.
 Exits 77 (skipped) when a Debian tool it needs is not installed.
 """
 
@@ -111,16 +111,20 @@ def main():
 
         check_manual_page(check, os.path.join(tree, MANUAL_PAGE))
 
+        # Nothing is done at installing or removing: the sound module is
+        # opened by its path, the menu and icon caches have triggers of their own.
+        control = os.path.join(tmp, "control")
+        run("dpkg-deb", "--control", deb, control)
+        scripts = sorted(set(os.listdir(control)) & {"preinst", "postinst", "prerm", "postrm", "triggers"})
+        check(not scripts, f"the package has maintainer scripts: {scripts}")
+
         # Lintian refuses nothing as root but says so on stderr; its tags go to stdout.
-        linted = run("lintian", "--tag-display-limit", "0", "--fail-on", "error", deb, check=False)
+        linted = run("lintian", "--tag-display-limit", "0", "--fail-on", "error,warning", deb, check=False)
         tags = linted.stdout.splitlines()
         for tag in tags:
             print("lintian:", tag)
-        errors = [tag for tag in tags if tag.startswith("E: ")]
-        about_manual = [tag for tag in tags if "manual-page" in tag or "manpage" in tag or "groff" in tag]
-        check(not about_manual, f"lintian on the manual page: {about_manual}")
-        check(linted.returncode == 0 and not errors,
-              f"lintian exited {linted.returncode} with {len(errors)} errors\n{linted.stderr}")
+        check(linted.returncode == 0 and not tags,
+              f"lintian exited {linted.returncode} with {len(tags)} tags\n{linted.stderr}")
     return check.status
 
 
