@@ -54,7 +54,7 @@ void alerts::attesa_risposta()
     finestre_.OKK->Command1->setFocus();
     finestre_.OKK->Command2->setFocus();
     finestre_.OKK->OnTopCheck->setChecked(true);
-    while (state_.flag_prosegui == 0)
+    while (!state_.flag_prosegui)
         services_.pump.wait_for_events();
     // The alert window may have been closed and made anew meanwhile.
     auto &messaggio = *finestre_.OKK->Text1;
@@ -64,7 +64,7 @@ void alerts::attesa_risposta()
 
 void alerts::prosegui()
 {
-    state_.flag_prosegui = 1;
+    state_.flag_prosegui = true;
     set_state_normal(*finestre_.Form1);
     services_.sound.stop();
     finestre_.Form1->Text2->clear();

@@ -19,9 +19,7 @@ void keep_awake::run_ended()
 
 void keep_awake::final_alert_shown()
 {
-    // Shown by a period wait run on its own, it is no run's end.
-    if (runs_ > 0)
-        final_alert_ = true;
+    final_alert_ = true;
 }
 
 void keep_awake::alert_answered()

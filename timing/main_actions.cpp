@@ -18,14 +18,14 @@ void main_actions::avvio()
         return;
     ++nested_starts_;
 
-    const int scelta_before = state_.scelta_interfaccia;
+    const interface_choice scelta_before = state_.scelta_interfaccia;
     const unsigned closings_before = prompt_closings_;
-    state_.scelta_interfaccia = 5;
+    state_.scelta_interfaccia = interface_choice::asking;
     services_.showing.show_in_front(*finestre_.Interfaccia);
-    while (state_.scelta_interfaccia == 5 && prompt_closings_ == closings_before)
+    while (state_.scelta_interfaccia == interface_choice::asking && prompt_closings_ == closings_before)
         services_.pump.wait_for_events();
 
-    if (prompt_closings_ != closings_before && state_.scelta_interfaccia == 5) {
+    if (prompt_closings_ != closings_before && state_.scelta_interfaccia == interface_choice::asking) {
         // Closing the prompt cancels the start as if it was never asked.
         state_.scelta_interfaccia = scelta_before;
     } else {
@@ -39,12 +39,12 @@ void main_actions::avvio()
 
 void main_actions::risposta_si()
 {
-    state_.scelta_interfaccia = 1;
+    state_.scelta_interfaccia = interface_choice::with;
 }
 
 void main_actions::risposta_no()
 {
-    state_.scelta_interfaccia = 0;
+    state_.scelta_interfaccia = interface_choice::without;
     finestre_.Display->hide();
 }
 

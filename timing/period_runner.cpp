@@ -29,10 +29,10 @@ period_runner::period_runner(window_set &finestre, const platform_services &serv
 void period_runner::avvio_timer()
 {
     services_.sound.prepare();
-    state_.ultimo_periodo = 0;
+    state_.ultimo_periodo = false;
     state_.numero_periodo = 1;
     finestre_.Form1->Text2->clear();
-    if (state_.scelta_interfaccia == 1) {
+    if (state_.scelta_interfaccia == interface_choice::with) {
         services_.showing.show_in_front(*finestre_.Display);
         finestre_.Display->set_background(black);
     }
@@ -56,12 +56,12 @@ void period_runner::avvio_timer()
             cifre += c;
         }
         if (p == sequenza.size() - 1) {
-            state_.ultimo_periodo = 1;
+            state_.ultimo_periodo = true;
             esegui_periodo(cifre);
             cifre.clear();
         }
     }
-    state_.scelta_interfaccia = 0;
+    state_.scelta_interfaccia = interface_choice::without;
 }
 
 void period_runner::esegui_periodo(const QString &cifre)

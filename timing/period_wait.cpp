@@ -11,7 +11,7 @@ period_wait::period_wait(const platform_services &services, run_state &state, al
 
 void period_wait::minuti(double durata)
 {
-    state_.flag_prosegui = 0;
+    state_.flag_prosegui = false;
     const double lunghezza = 60.0 * durata;
     const double fine = services_.clock.seconds() + lunghezza;
     while (services_.clock.seconds() < fine)
@@ -20,10 +20,10 @@ void period_wait::minuti(double durata)
 
     // Each value is read when it is reached: a run nested inside the wait
     // may have changed it.
-    if (state_.scelta_interfaccia == 0)
+    if (state_.scelta_interfaccia == interface_choice::without)
         alerts_.allarme_intermedio(durata);
-    if (state_.ultimo_periodo == 1)
+    if (state_.ultimo_periodo)
         alerts_.allarme_finale();
-    if (state_.scelta_interfaccia == 0)
+    if (state_.scelta_interfaccia == interface_choice::without)
         alerts_.attesa_risposta();
 }

@@ -8,7 +8,6 @@
 #include "period_runner.h"
 #include "period_wait.h"
 
-class QWidget;
 struct platform_services;
 struct run_state;
 struct window_set;
@@ -24,8 +23,6 @@ public:
 
     // Form1
     void avvio() { main_.avvio(); }
-    void avvio_timer() { runner_.avvio_timer(); }
-    void minuti(double durata) { wait_.minuti(durata); }
     void uscita() { main_.uscita(); }       // never returns
 
     // Interfaccia
@@ -40,8 +37,6 @@ public:
 
     // Display
     void carica_display() { alerts_.carica_display(); }
-
-    void primo_piano(QWidget &window) { alerts_.primo_piano(window); }
 
     static constexpr int max_nested_starts = main_actions::max_nested_starts;
 

@@ -1,15 +1,17 @@
 // Figures for the waits on the real clock and event pump: the CPU a period's
 // wait costs, how late it notices its end, and how fast zero-minute periods go.
 
+#include "alerts.h"
 #include "boottime_clock.h"
-#include "event_bindings.h"
+#include "keep_awake.h"
 #include "message_box.h"
+#include "period_runner.h"
+#include "period_wait.h"
 #include "platform_services.h"
 #include "process_exit.h"
 #include "qt_event_pump.h"
 #include "run_state.h"
 #include "sound_service.h"
-#include "timer_logic.h"
 #include "window_set.h"
 #include "window_showing.h"
 #include "window_stacking.h"
@@ -53,7 +55,6 @@ struct bench_timer
 {
     bench_timer()
     {
-        bind_events(finestre, logic, clock);
         finestre.Form1->show();
         finestre.Form1->Command1->setFocus();
     }
@@ -69,19 +70,24 @@ struct bench_timer
     platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
     window_set finestre;
     run_state state;
-    timer_logic logic{finestre, services, state};
+    // The parts a run goes through from the runner on, joined as the
+    // timer's logic joins them.
+    keep_awake awake{inhibitor};
+    alerts alert_actions{finestre, services, state, awake};
+    period_wait wait{services, state, alert_actions};
+    period_runner runner{finestre, services, state, wait};
 };
 
 void cpu_of_a_wait(bench_timer &t)
 {
     const double seconds = 10;
-    t.state.scelta_interfaccia = 1;
-    t.state.ultimo_periodo = 0;
+    t.state.scelta_interfaccia = interface_choice::with;
+    t.state.ultimo_periodo = false;
     // The windows' first paints are start-up work, not waiting.
-    t.logic.minuti(0.5 / 60);
+    t.wait.minuti(0.5 / 60);
     const double cpu_before = cpu_seconds();
     const double before = t.clock.seconds();
-    t.logic.minuti(seconds / 60);
+    t.wait.minuti(seconds / 60);
     const double wall = t.clock.seconds() - before;
     const double cpu = cpu_seconds() - cpu_before;
     std::printf("period wait of %.1f s: %.3f ms of CPU, %.4f%% of one core\n", wall, cpu * 1e3,
@@ -93,10 +99,10 @@ void lateness_of_a_wait(bench_timer &t)
     const int waits = 1000;
     const double length = 0.002;
     std::vector<double> late;
-    t.state.scelta_interfaccia = 1;
+    t.state.scelta_interfaccia = interface_choice::with;
     for (int i = 0; i < waits; ++i) {
         const double start = t.clock.seconds();
-        t.logic.minuti(length / 60);
+        t.wait.minuti(length / 60);
         late.push_back(t.clock.seconds() - (start + length));
     }
     std::sort(late.begin(), late.end());
@@ -113,13 +119,13 @@ void zero_minute_periods(bench_timer &t)
     for (int i = 0; i < periods; ++i)
         zeros << QStringLiteral("0");
     t.finestre.Form1->Text1->setText(zeros.join(u','));
-    t.state.scelta_interfaccia = 1;
+    t.state.scelta_interfaccia = interface_choice::with;
     const double start = t.clock.seconds();
-    t.logic.avvio_timer();
+    t.runner.avvio_timer();
     const double took = t.clock.seconds() - start;
     std::printf("%d zero-minute periods with the interface shown: %.3f s to the final alert, %.0f periods/s\n",
                 periods, took, periods / took);
-    t.finestre.OKK->Command1->click();
+    t.alert_actions.prosegui();
 }
 
 } // namespace

@@ -21,7 +21,18 @@ text_look look_of(QLineEdit &text)
     return {text.palette().color(QPalette::Text), font.pointSizeF(), font.bold(), font.underline()};
 }
 
+// The period wait on its own, on the fixture's windows, state and services;
+// the alert's buttons reach the state through the fixture's bindings.
+struct period_wait_fixture : timer_fixture
+{
+    keep_awake awake{inhibitor};
+    alerts alert_actions{finestre, services, state, awake};
+    period_wait wait{services, state, alert_actions};
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(interface_choice)
 
 class alert_tests : public QObject
 {
@@ -44,8 +55,8 @@ private slots:
 
 void alert_tests::a_period_ends_as_the_run_asks_data()
 {
-    QTest::addColumn<int>("scelta_interfaccia");
-    QTest::addColumn<int>("ultimo_periodo");
+    QTest::addColumn<interface_choice>("scelta_interfaccia");
+    QTest::addColumn<bool>("ultimo_periodo");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("waits");
     QTest::addColumn<bool>("alarm_after");
@@ -53,23 +64,25 @@ void alert_tests::a_period_ends_as_the_run_asks_data()
     // asking for attention where the desktop refuses the activation.
     QTest::addColumn<int>("shown_for_answer");
 
-    QTest::newRow("no interface") << 0 << 0 << "Sono stati completati 20 minuti" << true << false << 1;
-    QTest::newRow("no interface, last") << 0 << 1 << "Tutti i cicli sono stati completati" << true << false << 2;
-    QTest::newRow("interface") << 1 << 0 << "" << false << false << 0;
-    QTest::newRow("interface, last") << 1 << 1 << "Tutti i cicli sono stati completati" << false << true << 1;
+    using enum interface_choice;
+    QTest::newRow("no interface") << without << false << "Sono stati completati 20 minuti" << true << false << 1;
+    QTest::newRow("no interface, last") << without << true << "Tutti i cicli sono stati completati" << true << false
+                                        << 2;
+    QTest::newRow("interface") << with << false << "" << false << false << 0;
+    QTest::newRow("interface, last") << with << true << "Tutti i cicli sono stati completati" << false << true << 1;
 }
 
 void alert_tests::a_period_ends_as_the_run_asks()
 {
-    QFETCH(int, scelta_interfaccia);
-    QFETCH(int, ultimo_periodo);
+    QFETCH(interface_choice, scelta_interfaccia);
+    QFETCH(bool, ultimo_periodo);
     QFETCH(QString, message);
     QFETCH(bool, waits);
     QFETCH(bool, alarm_after);
     QFETCH(int, shown_for_answer);
 
-    timer_fixture f;
-    f.state = {.tempo_periodo = 20, .flag_prosegui = 1, .ultimo_periodo = ultimo_periodo,
+    period_wait_fixture f;
+    f.state = {.tempo_periodo = 20, .flag_prosegui = true, .ultimo_periodo = ultimo_periodo,
                .scelta_interfaccia = scelta_interfaccia, .numero_periodo = 4};
     bool waited = false;
     f.pump.user = [&] {
@@ -77,21 +90,21 @@ void alert_tests::a_period_ends_as_the_run_asks()
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         QVERIFY(f.finestre.OKK->isVisible());
         QCOMPARE(f.finestre.OKK->Text1->text(), message);
-        QCOMPARE(f.state.flag_prosegui, 0);
+        QVERIFY(!f.state.flag_prosegui);
         f.finestre.OKK->Command1->click();
     };
-    f.logic.minuti(20);
+    f.wait.minuti(20);
 
     QCOMPARE(waited, waits);
     QCOMPARE(f.state.numero_periodo, 5);
-    QCOMPARE(f.state.flag_prosegui, waits ? 1 : 0);
+    QCOMPARE(f.state.flag_prosegui, waits);
     QCOMPARE(f.sound.playing.isEmpty(), !alarm_after);
     QCOMPARE(f.finestre.OKK.exists() && f.finestre.OKK->isVisible(), alarm_after);
     if (!message.isEmpty())
         QCOMPARE(f.finestre.OKK->Text1->text(), message);
     else
         QVERIFY(!f.finestre.OKK.exists());
-    if (ultimo_periodo == 1)
+    if (ultimo_periodo)
         QVERIFY(f.finestre.Display->background() == black);
     const std::vector<std::pair<QString, recording_showing::kind>> showings(
         std::size_t(shown_for_answer), {QStringLiteral("OKK"), recording_showing::kind::for_answer});
@@ -100,24 +113,24 @@ void alert_tests::a_period_ends_as_the_run_asks()
 
 void alert_tests::a_period_lasts_its_minutes()
 {
-    timer_fixture f;
+    period_wait_fixture f;
     const double start = f.clock.now;
     QList<double> deadlines;
     f.pump.on_timed_pass = [&](double deadline) { deadlines << deadline - start; };
-    f.state.scelta_interfaccia = 1;
-    f.logic.minuti(7);
+    f.state.scelta_interfaccia = interface_choice::with;
+    f.wait.minuti(7);
     QCOMPARE(deadlines, QList<double>{420});
     QCOMPARE(f.clock.now - start, 420);
 
     // A period of no minutes ends at the first look at the clock.
     deadlines.clear();
-    f.state.scelta_interfaccia = 0;
+    f.state.scelta_interfaccia = interface_choice::without;
     QString message;
     f.pump.user = [&] {
         message = f.finestre.OKK->Text1->text();
         f.finestre.OKK->Command1->click();
     };
-    f.logic.minuti(0);
+    f.wait.minuti(0);
     QVERIFY(deadlines.isEmpty());
     QCOMPARE(message, QStringLiteral("Sono stati completati 0 minuti"));
 }
@@ -179,7 +192,7 @@ void alert_tests::an_early_prosegui_skips_no_alert()
     timer_fixture f;
     f.run(QStringLiteral("1"), true);
     f.finestre.OKK->Command1->click();
-    QCOMPARE(f.state.flag_prosegui, 1);
+    QVERIFY(f.state.flag_prosegui);
 
     int alerts = 0;
     f.run(QStringLiteral("1,1"), false, [&] { ++alerts; });
@@ -196,7 +209,7 @@ void alert_tests::closing_the_alert_is_no_answer()
             return;
         }
         // The wait goes on with the alarm; only the main window can end it.
-        QCOMPARE(f.state.flag_prosegui, 0);
+        QVERIFY(!f.state.flag_prosegui);
         QCOMPARE(f.sound.playing, QStringLiteral("Allarme4.wav"));
         f.finestre.Form1->Command2->click();
     });

@@ -78,7 +78,7 @@ void keep_awake_tests::one_hold_per_run()
     auto &alert = f.finestre.OKK;
     f.finestre.Form1->Text1->setText(sequence);
     f.pump.user = [&] {
-        if (f.state.scelta_interfaccia == 5) {
+        if (f.state.scelta_interfaccia == interface_choice::asking) {
             if (now(act::close_prompt)) {
                 log << "prompt closed";
                 f.finestre.Interfaccia->close();

@@ -11,7 +11,7 @@ namespace {
 struct period
 {
     QString status_line;
-    int ultimo_periodo;
+    bool ultimo_periodo;
     bool operator==(const period &) const = default;
 };
 
@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(QList<period>)
 namespace QTest {
 template <> char *toString(const period &p)
 {
-    return qstrdup(qPrintable(QStringLiteral("[%1 | ultimo %2]").arg(p.status_line).arg(p.ultimo_periodo)));
+    return qstrdup(qPrintable(QStringLiteral("[%1%2]").arg(p.status_line, p.ultimo_periodo ? u" | ultimo" : u"")));
 }
 } // namespace QTest
 
@@ -58,7 +58,7 @@ void runner_tests::sequences_run_their_periods_data()
         QList<period> list;
         int number = 1;
         for (const char *m : minutes) {
-            list.append({status(number, QString::fromLatin1(m)), number == int(minutes.size()) ? 1 : 0});
+            list.append({status(number, QString::fromLatin1(m)), number == int(minutes.size())});
             ++number;
         }
         return list;
@@ -90,7 +90,7 @@ void runner_tests::sequences_run_their_periods()
 
     QCOMPARE(seen, periods);
     QCOMPARE(f.sound.prepared, 1);
-    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
     QCOMPARE(f.state.numero_periodo, periods.size() + 1);
     QVERIFY(f.messages.shown.isEmpty());
     QVERIFY(f.finestre.Form1->Text2->text().isEmpty());
@@ -121,9 +121,9 @@ void runner_tests::refused_characters_run_nothing()
     f.run(sequence, interface, [] { QFAIL("a refused sequence ran a period"); });
 
     QCOMPARE(f.messages.shown, QStringList{QStringLiteral("Inserisci virgola o punto tra i tempi")});
-    QCOMPARE(f.state.ultimo_periodo, 0);
+    QVERIFY(!f.state.ultimo_periodo);
     QCOMPARE(f.state.numero_periodo, 1);
-    QCOMPARE(f.state.scelta_interfaccia, interface ? 1 : 0);
+    QCOMPARE(f.state.scelta_interfaccia, interface ? interface_choice::with : interface_choice::without);
     QVERIFY(f.finestre.Form1->Text2->text().isEmpty());
     QVERIFY(f.sound.playing.isEmpty());
     QCOMPARE(f.finestre.Display->isVisible(), interface);
@@ -150,7 +150,7 @@ void runner_tests::the_interface_window_marks_the_periods()
                                                                      {QStringLiteral("OKK"), kind::for_answer}}));
     QVERIFY(f.finestre.Display->isVisible());
     QVERIFY(f.finestre.Display->background() == black);
-    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
 }
 
 void runner_tests::the_question_is_asked_on_every_start()
@@ -179,7 +179,7 @@ void runner_tests::closing_the_prompt_cancels_the_start()
     f.logic.avvio();
 
     QCOMPARE(nested, 2);
-    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
     QCOMPARE(f.state.numero_periodo, 0);
     QVERIFY(!f.finestre.Display.exists());
     QVERIFY(f.sound.playing.isEmpty());
@@ -200,8 +200,8 @@ void runner_tests::a_nested_run_leaves_its_state_to_the_interrupted_one()
         // "AVVIO" pressed again during the first period: a whole run of one
         // period with the interface, nested in the wait.
         f.run(QStringLiteral("3"), true);
-        QCOMPARE(f.state.scelta_interfaccia, 0);
-        QCOMPARE(f.state.ultimo_periodo, 1);
+        QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
+        QVERIFY(f.state.ultimo_periodo);
         QCOMPARE(f.state.numero_periodo, 2);
     };
     f.run(QStringLiteral("7,20"), false, [&] {
@@ -221,8 +221,8 @@ void runner_tests::a_start_nested_past_the_limit_is_refused()
 {
     constexpr int limit = timer_logic::max_nested_starts;
     timer_fixture f;
-    f.state = {.tempo_periodo = 7, .flag_prosegui = 1, .ultimo_periodo = 1, .scelta_interfaccia = 0,
-               .numero_periodo = 9};
+    f.state = {.tempo_periodo = 7, .flag_prosegui = true, .ultimo_periodo = true,
+               .scelta_interfaccia = interface_choice::without, .numero_periodo = 9};
     const auto prompts = [&] {
         return std::count(f.showing.calls.begin(), f.showing.calls.end(),
                           std::pair{QStringLiteral("Interfaccia"), recording_showing::kind::in_front});
@@ -236,7 +236,7 @@ void runner_tests::a_start_nested_past_the_limit_is_refused()
     // "AVVIO" pressed again each time the question waits, until the starts
     // reach the limit.
     f.pump.user = [&] {
-        if (f.state.scelta_interfaccia != 5) {
+        if (f.state.scelta_interfaccia != interface_choice::asking) {
             ++alerts;
             return f.finestre.OKK->Command1->click();
         }
@@ -258,7 +258,7 @@ void runner_tests::a_start_nested_past_the_limit_is_refused()
     // The answer ends every waiting start, and each runs the sequence.
     QVERIFY(refused);
     QCOMPARE(alerts, limit);
-    QCOMPARE(f.state.scelta_interfaccia, 0);
+    QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
     QCOMPARE(f.state.numero_periodo, 2);
 
     // With all of them done, a start is asked again.

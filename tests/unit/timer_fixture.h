@@ -14,6 +14,21 @@
 
 #include <functional>
 
+namespace QTest {
+template <> inline char *toString(const interface_choice &choice)
+{
+    switch (choice) {
+    case interface_choice::without:
+        return qstrdup("without");
+    case interface_choice::with:
+        return qstrdup("with");
+    case interface_choice::asking:
+        return qstrdup("asking");
+    }
+    return qstrdup("?");
+}
+} // namespace QTest
+
 struct timer_fixture
 {
     timer_fixture()
@@ -30,7 +45,7 @@ struct timer_fixture
     {
         finestre.Form1->Text1->setText(sequence);
         pump.user = [this, interface, on_wait] {
-            if (state.scelta_interfaccia != 5)
+            if (state.scelta_interfaccia != interface_choice::asking)
                 return on_wait();
             QVERIFY2(finestre.Interfaccia->isVisible(), "the question was asked with the prompt hidden");
             ++questions;
