@@ -1,11 +1,8 @@
 #include "interfaccia.h"
 
-#include "dpi_sizing.h"
-#include "readable_text.h"
-#include "text_fitting.h"
+#include "finish_form.h"
 #include "widget_operations.h"
 #include "window_accessibility.h"
-#include "window_icon.h"
 
 namespace windows {
 
@@ -17,11 +14,7 @@ Interfaccia::Interfaccia()
     for (QWidget *control : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Command1),
                              static_cast<QWidget *>(Command2)})
         set_font_size(*control, 13.5f);
-    follow_font_dpi(*this);
-    fit_text_where_face_missing(*this);
-    keep_text_readable(*this);
-    give_icon_after_first_paint(*this);
-    Command1->setFocus();
+    finish_form(*this, form_frame::sizable, *Command1);
 }
 
 } // namespace windows
