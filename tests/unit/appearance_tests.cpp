@@ -4,6 +4,7 @@
 #include "text_room.h"
 #include "window_background_scheme.h"
 
+#include <QAbstractButton>
 #include <QFontInfo>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ class appearance_tests : public QObject
 private slots:
     void controls_have_their_stored_look_data();
     void controls_have_their_stored_look();
+    void no_caption_has_an_access_key_data();
+    void no_caption_has_an_access_key();
     void windows_have_their_frames_data();
     void windows_have_their_frames();
     void focus_starts_on_the_first_control_and_tab_cycles_data();
@@ -122,7 +125,6 @@ void appearance_tests::controls_have_their_stored_look()
     QVERIFY(w);
     QCOMPARE(w->geometry(), place);
     QCOMPARE(w->property("text").toString(), text);
-    QVERIFY(!text.contains(u'&'));
 
     const QFont font = w->font();
     QCOMPARE(font.pointSizeF(), points);
@@ -152,6 +154,29 @@ void appearance_tests::controls_have_their_stored_look()
     }
     if (auto *button = qobject_cast<QPushButton *>(w))
         QVERIFY(!button->isDefault());
+}
+
+void appearance_tests::no_caption_has_an_access_key_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Form1") << "Form1";
+    QTest::newRow("Interfaccia") << "Interfaccia";
+    QTest::newRow("OKK") << "OKK";
+}
+
+// An ampersand in a caption would give its control a key of its own (Alt
+// and the letter after it), the hidden switch of the alert included.
+void appearance_tests::no_caption_has_an_access_key()
+{
+    QFETCH(QString, window);
+    QWidget &w = window_named(window);
+    const QList<QAbstractButton *> buttons = w.findChildren<QAbstractButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (const QAbstractButton *button : buttons)
+        QVERIFY2(button->shortcut().isEmpty(), qPrintable(button->objectName() + u' ' + button->text()));
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        QVERIFY2(!label->buddy() || QKeySequence::mnemonic(label->text()).isEmpty(),
+                 qPrintable(label->objectName() + u' ' + label->text()));
 }
 
 void appearance_tests::windows_have_their_frames_data()
@@ -215,13 +240,7 @@ void appearance_tests::focus_starts_on_the_first_control_and_tab_cycles()
     QFETCH(QStringList, backwards);
 
     // A fresh window each time: focus goes to the first control on first show.
-    QScopedPointer<QWidget> w;
-    if (window == u"Form1")
-        w.reset(new windows::Form1);
-    else if (window == u"Interfaccia")
-        w.reset(new windows::Interfaccia);
-    else
-        w.reset(new windows::OKK);
+    const std::unique_ptr<QWidget> w = fresh_window(window);
     QCOMPARE(tab_cycle(*w, false), forwards);
     // Shown again, the focus comes back to the control that had it last.
     const QString last = forwards.back();

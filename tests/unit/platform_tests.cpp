@@ -25,7 +25,7 @@ private slots:
     void digit_runs_become_numbers();
     void whole_numbers_become_plain_digits_data();
     void whole_numbers_become_plain_digits();
-    void a_system_colour_is_never_white();
+    void a_system_colour_follows_the_scheme_and_an_rgb_one_does_not();
     void the_alert_switch_runs_its_handler_only_on_a_change();
     void windows_are_made_on_first_use_and_after_a_close();
     void the_message_box_has_one_ok_and_the_title();
@@ -76,15 +76,28 @@ void platform_tests::whole_numbers_become_plain_digits()
     QCOMPARE(number_to_text(number), text);
 }
 
-void platform_tests::a_system_colour_is_never_white()
+void platform_tests::a_system_colour_follows_the_scheme_and_an_rgb_one_does_not()
 {
-    QPalette palette;
-    palette.setColor(QPalette::Base, Qt::white);
-    const colour window_background = colour::system(QPalette::Base);
-    QCOMPARE(window_background.paint(palette), QColor(Qt::white));
-    QVERIFY(window_background != white);
-    QVERIFY(window_background == colour::system(QPalette::Base));
-    QCOMPARE(red.paint(palette), QColor(255, 0, 0));
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Window, QColor(0xE0E0E0));
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x202020));
+    dark.setColor(QPalette::Window, QColor(0x303030));
+
+    // A system colour paints with its own role of the scheme, whatever the
+    // scheme; even painted white it is not the white the logic sets.
+    const colour base = colour::system(QPalette::Base);
+    QCOMPARE(base.paint(light), QColor(Qt::white));
+    QCOMPARE(base.paint(dark), QColor(0x202020));
+    QCOMPARE(colour::system(QPalette::Window).paint(dark), QColor(0x303030));
+    QVERIFY(base != white);
+
+    // An RGB colour paints its own value in every scheme, each channel in
+    // its place.
+    const colour stored = colour::rgb(0x12, 0x80, 0xFE);
+    QCOMPARE(stored.paint(light), QColor(0x12, 0x80, 0xFE));
+    QCOMPARE(stored.paint(dark), QColor(0x12, 0x80, 0xFE));
 }
 
 void platform_tests::the_alert_switch_runs_its_handler_only_on_a_change()

@@ -70,6 +70,7 @@ private slots:
     void a_file_plays_what_it_holds();
     void undecodable_files_give_nothing_data();
     void undecodable_files_give_nothing();
+    void a_missing_file_or_a_folder_gives_nothing();
     void a_file_that_changes_ends_its_sound_data();
     void a_file_that_changes_ends_its_sound();
 
@@ -193,6 +194,10 @@ void sound_stream_tests::undecodable_files_give_nothing()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!sound_stream::open(QFile::encodeName(write("undecodable.wav", bytes)).toStdString()));
+}
+
+void sound_stream_tests::a_missing_file_or_a_folder_gives_nothing()
+{
     QVERIFY(!sound_stream::open(QFile::encodeName(folder_.filePath("missing.wav")).toStdString()));
     QVERIFY(!sound_stream::open(QFile::encodeName(folder_.path()).toStdString()));
 }
