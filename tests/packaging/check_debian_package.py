@@ -7,7 +7,7 @@ AppStream data, the icons and the manual page, that dpkg-shlibdeps turned the
 linked libraries into dependencies and Qt's Wayland platform plugin is one
 too, that the unpacked tree passes AppStream's validate-tree, that man and
 groff render the manual page without a warning, that the package has no
-maintainer scripts and that lintian reports nothing on it, warnings
+maintainer scripts or triggers and that lintian reports nothing on it, warnings
 included.
 Exits 77 (skipped) when a Debian tool it needs is not installed.
 """
@@ -116,7 +116,7 @@ def main():
         control = os.path.join(tmp, "control")
         run("dpkg-deb", "--control", deb, control)
         scripts = sorted(set(os.listdir(control)) & {"preinst", "postinst", "prerm", "postrm", "triggers"})
-        check(not scripts, f"the package has maintainer scripts: {scripts}")
+        check(not scripts, f"the package has maintainer scripts or triggers: {scripts}")
 
         # Lintian refuses nothing as root but says so on stderr; its tags go to stdout.
         linted = run("lintian", "--tag-display-limit", "0", "--fail-on", "error,warning", deb, check=False)
