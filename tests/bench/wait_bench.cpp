@@ -49,6 +49,15 @@ public:
     void release_before_exit() override {}
 };
 
+class no_notifier final : public alert_notifier
+{
+public:
+    void show(const QString &, const QString &) override {}
+    void close() override {}
+    void on_answer(std::function<void(answer)>) override {}
+    void on_gone(std::function<void()>) override {}
+};
+
 struct bench_timer
 {
     bench_timer()
@@ -66,7 +75,8 @@ struct bench_timer
     message_box messages{QStringLiteral("bench")};
     process_exit exit;
     no_inhibitor inhibitor;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
+    no_notifier notifier;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier};
     window_set finestre;
     run_state state;
     timer_logic logic{finestre, services, state};
