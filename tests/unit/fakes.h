@@ -169,13 +169,20 @@ public:
         log << (body.isEmpty() ? QStringLiteral("show ") + summary
                                : QStringLiteral("show ") + summary + QStringLiteral(" | ") + body);
     }
-    void close() override { log << QStringLiteral("close"); }
+    void close() override
+    {
+        log << QStringLiteral("close");
+        if (on_close)
+            on_close();
+    }
     void on_answer(std::function<void(answer)> listener) override { answer_listener = std::move(listener); }
     void on_gone(std::function<void()> listener) override { gone_listener = std::move(listener); }
 
     void answer_with(answer given) { answer_listener(given); }
     void dismiss() { gone_listener(); }
 
+    // Runs in each close(), where a test may look at other services.
+    std::function<void()> on_close;
     std::function<void(answer)> answer_listener;
     std::function<void()> gone_listener;
     QStringList log;
