@@ -182,6 +182,7 @@ def answers_on(desktop, bus, capabilities):
         # come back, and "Prosegui" still answers.
         w, notification = run_to_alert(desktop, bus, program, main)
         shown = len(bus.notifications())
+        time.sleep(STRAY_INPUT + 0.2)   # past the time an answer would be ignored
         bus.emit("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
         time.sleep(MARGIN)
         check(window(desktop, program, "OK") == w, "a dismissal leaves the alert up")

@@ -27,6 +27,7 @@ enum class act
     muted,                 // the sound's word, a second after the alert
     muted_then_audible,
     muted_after_answer,    // the sound's word once the alert was answered
+    prosegui_after_answer, // the notification's "Prosegui" once the alert was answered
 };
 
 const QString intermediate = QStringLiteral("show Sono stati completati 0 minuti");
@@ -98,6 +99,9 @@ void notice_tests::the_notification_follows_the_alert_data()
                        "Prosegui", "close", "returned"};
     QTest::newRow("a sound word after the answer changes nothing")
         << "0" << true << act::muted_after_answer << QStringList{final_alert, "returned", "Prosegui", "close", "muted"};
+    QTest::newRow("an answer on the notification once the alert was answered does nothing")
+        << "0" << true << act::prosegui_after_answer
+        << QStringList{final_alert, "returned", "Prosegui", "close", "answer prosegui"};
     QTest::newRow("the sound's word is the alert's own: the next alert starts without it")
         << "0,0" << false << act::muted
         << QStringList{intermediate, "muted", intermediate + muted_word, "Prosegui", "close", intermediate, final_alert,
@@ -138,6 +142,7 @@ void notice_tests::the_notification_follows_the_alert()
         switch (action) {
         case act::nothing:
         case act::muted_after_answer:
+        case act::prosegui_after_answer:
             return prosegui();
         case act::esci:
             log << "Esci";
@@ -176,6 +181,8 @@ void notice_tests::the_notification_follows_the_alert()
             at_alert();
         if (action == act::muted_after_answer)
             report(sound_output::muted);
+        if (action == act::prosegui_after_answer)
+            answer_on_notification(alert_notifier::answer::prosegui, 1);
     } catch (const program_ended &) {
         log << "ended";
     }
