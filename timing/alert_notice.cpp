@@ -2,6 +2,8 @@
 
 #include "platform_services.h"
 
+#include <QStringList>
+
 namespace {
 
 QString word_for(sound_output output)
