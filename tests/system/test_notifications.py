@@ -130,7 +130,6 @@ def run_to_alert(desktop, bus, program, main):
     before = len(bus.notifications())
     ask_with(desktop, program, main, "0")
     key(desktop, "Tab", "Return")   # "No"
-    answered = time.time()
     w = alert(desktop, program)
     wait_for(lambda: bus.notifications()[before:] and bus.notifications()[-1][1] == FINAL, 5,
              "the final alert's notification")
@@ -142,7 +141,6 @@ def run_to_alert(desktop, bus, program, main):
     notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
     check(shown[0][0] == 0 and all(replaces == notification for replaces, *_ in shown[1:]),
           f"a new notification, then replaced: {shown}")
-    print(f"  notified {bus.notify_times()[before] - answered:.3f} s after the prompt's answer")
     return w, notification
 
 
@@ -200,6 +198,7 @@ def answers_on(desktop, bus, capabilities):
             bus.emit("ActionInvoked", "us", dbus.UInt32(notification), action)
             alert_gone(desktop, program, f"the notification's {action}")
             check_closed(bus, notification, answered, f"the notification's {action}")
+            time.sleep(0.5)   # the sound tests bound a stop's time
             check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
 
         # An answer for another notification is no answer.
