@@ -80,7 +80,7 @@ class Bus:
             self.wait_for_server()
             self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
                                        dbusmock.MOCK_IFACE)
-            # As the specification has it, which the template does not.
+            # With the id as a uint32, as servers take it; the template takes an int32.
             self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
 
     def wait_for_server(self):
