@@ -26,7 +26,7 @@ void bind_events(window_set &finestre, timer_logic &logic, const elapsed_clock &
     finestre.OKK.on_creation([&logic, &clock](windows::OKK &alert) {
         // The alert takes the keyboard while the person may be typing into
         // another program: a key meant for that one must not answer it.
-        new early_key_guard(alert, clock, 0.5);
+        new early_key_guard(alert, clock, alert_notice::stray_input_seconds);
         QObject::connect(alert.Command1, &QPushButton::clicked, &alert, [&logic] { logic.prosegui(); });
         QObject::connect(alert.Command2, &QPushButton::clicked, &alert, [&logic] { logic.esci(); });
         // The box is never seen: only the program changes its value.

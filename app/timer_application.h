@@ -3,6 +3,7 @@
 // The program on the real platform, its windows and its run state.
 
 #include "boottime_clock.h"
+#include "dbus_alert_notifier.h"
 #include "dbus_suspend_inhibitor.h"
 #include "looping_sound.h"
 #include "message_box.h"
@@ -35,6 +36,7 @@ private:
     message_box messages_;
     process_exit exit_;
     dbus_suspend_inhibitor inhibitor_;
+    dbus_alert_notifier notifier_;
     platform_services services_;
 
     // Outlives the windows it dresses.

@@ -1,5 +1,6 @@
 #include "alerts.h"
 
+#include "alert_notice.h"
 #include "keep_awake.h"
 #include "loose_values.h"
 #include "platform_services.h"
@@ -13,8 +14,9 @@ const QString alarm_sound = QStringLiteral("Allarme4.wav");
 
 } // namespace
 
-alerts::alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake)
-    : finestre_(finestre), services_(services), state_(state), awake_(awake)
+alerts::alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake,
+               alert_notice &notice)
+    : finestre_(finestre), services_(services), state_(state), awake_(awake), notice_(notice)
 {
 }
 
@@ -32,6 +34,7 @@ void alerts::allarme_intermedio(double durata)
     set_bold(messaggio, true);
     set_font_size(messaggio, 18);
     messaggio.setText(QStringLiteral("Sono stati completati ") + number_to_text(durata) + QStringLiteral(" minuti"));
+    notice_.alert_shown(messaggio.text());
 }
 
 void alerts::allarme_finale()
@@ -46,6 +49,7 @@ void alerts::allarme_finale()
     set_font_size(messaggio, 18);
     set_underline(messaggio, true);
     messaggio.setText(QStringLiteral("Tutti i cicli sono stati completati"));
+    notice_.alert_shown(messaggio.text());
     awake_.final_alert_shown();
 }
 
@@ -69,6 +73,7 @@ void alerts::prosegui()
     services_.sound.stop();
     finestre_.Form1->Text2->clear();
     finestre_.OKK->hide();
+    notice_.alert_answered();
     awake_.alert_answered();
 }
 

@@ -6,12 +6,14 @@ class QWidget;
 struct platform_services;
 struct run_state;
 struct window_set;
+class alert_notice;
 class keep_awake;
 
 class alerts
 {
 public:
-    alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake);
+    alerts(window_set &finestre, const platform_services &services, run_state &state, keep_awake &awake,
+           alert_notice &notice);
 
     void allarme_intermedio(double durata);
     void allarme_finale();
@@ -29,4 +31,5 @@ private:
     const platform_services &services_;
     run_state &state_;
     keep_awake &awake_;
+    alert_notice &notice_;
 };

@@ -1,5 +1,6 @@
 #include "main_actions.h"
 
+#include "alert_notice.h"
 #include "keep_awake.h"
 #include "period_runner.h"
 #include "platform_services.h"
@@ -7,8 +8,8 @@
 #include "window_set.h"
 
 main_actions::main_actions(window_set &finestre, const platform_services &services, run_state &state,
-                           period_runner &runner, keep_awake &awake)
-    : finestre_(finestre), services_(services), state_(state), runner_(runner), awake_(awake)
+                           period_runner &runner, keep_awake &awake, alert_notice &notice)
+    : finestre_(finestre), services_(services), state_(state), runner_(runner), awake_(awake), notice_(notice)
 {
 }
 
@@ -56,6 +57,9 @@ void main_actions::prompt_closed()
 void main_actions::uscita()
 {
     services_.sound.stop();
+    // Sent before the bus is told of the hold's release: the end of the
+    // program waits for the bus to have read both.
+    notice_.alert_answered();
     awake_.program_ending();
     services_.exit.end_program();
 }

@@ -5,6 +5,7 @@
 struct platform_services;
 struct run_state;
 struct window_set;
+class alert_notice;
 class keep_awake;
 class period_runner;
 
@@ -12,7 +13,7 @@ class main_actions
 {
 public:
     main_actions(window_set &finestre, const platform_services &services, run_state &state, period_runner &runner,
-                 keep_awake &awake);
+                 keep_awake &awake, alert_notice &notice);
 
     void avvio();            // "AVVIO": ask the interface question, then run
     void uscita();           // "FINE" and "Esci": silence the alarm and end the program, never returns
@@ -31,6 +32,7 @@ private:
     run_state &state_;
     period_runner &runner_;
     keep_awake &awake_;
+    alert_notice &notice_;
 
     int nested_starts_ = 0;
     // Counts the closings of the prompt: a start action whose prompt was

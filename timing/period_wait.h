@@ -4,12 +4,13 @@
 
 struct platform_services;
 struct run_state;
+class alert_notice;
 class alerts;
 
 class period_wait
 {
 public:
-    period_wait(const platform_services &services, run_state &state, alerts &alerts);
+    period_wait(const platform_services &services, run_state &state, alerts &alerts, alert_notice &notice);
 
     void minuti(double durata);
 
@@ -17,4 +18,5 @@ private:
     const platform_services &services_;
     run_state &state_;
     alerts &alerts_;
+    alert_notice &notice_;
 };

@@ -2,6 +2,7 @@
 
 // The timer's actions, from the start action to the end of the program.
 
+#include "alert_notice.h"
 #include "alerts.h"
 #include "keep_awake.h"
 #include "main_actions.h"
@@ -42,6 +43,7 @@ public:
 
 private:
     keep_awake awake_;
+    alert_notice notice_;
     alerts alerts_;
     period_wait wait_;
     period_runner runner_;

@@ -7,7 +7,8 @@
 #include <ctime>
 
 // Monotonic, and counting suspended time too, which is what a person timing
-// a period means.
+// a period means; the kernel's monotonic clock, which stops while the
+// machine is suspended, gives the awake seconds.
 class boottime_clock final : public elapsed_clock
 {
 public:
@@ -15,4 +16,6 @@ public:
     static constexpr clockid_t kernel_clock = CLOCK_BOOTTIME;
 
     double seconds() const override;
+    double awake_seconds() const override;
+    QDateTime wall_time() const override;
 };

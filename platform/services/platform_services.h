@@ -2,6 +2,7 @@
 
 // Everything the timer takes from the platform, in one bundle.
 
+#include "alert_notifier.h"
 #include "elapsed_clock.h"
 #include "event_pump.h"
 #include "message_service.h"
@@ -22,4 +23,5 @@ struct platform_services
     message_service &messages;
     program_exit &exit;
     suspend_inhibitor &inhibitor;
+    alert_notifier &notifier;
 };

@@ -1,6 +1,7 @@
 // Figures for the waits on the real clock and event pump: the CPU a period's
 // wait costs, how late it notices its end, and how fast zero-minute periods go.
 
+#include "alert_notice.h"
 #include "alerts.h"
 #include "boottime_clock.h"
 #include "keep_awake.h"
@@ -51,6 +52,15 @@ public:
     void release_before_exit() override {}
 };
 
+class no_notifier final : public alert_notifier
+{
+public:
+    void show(const QString &, const QString &) override {}
+    void close() override {}
+    void on_answer(std::function<void(answer)>) override {}
+    void on_gone(std::function<void()>) override {}
+};
+
 struct bench_timer
 {
     bench_timer()
@@ -67,14 +77,16 @@ struct bench_timer
     message_box messages{QStringLiteral("bench")};
     process_exit exit;
     no_inhibitor inhibitor;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
+    no_notifier notifier;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier};
     window_set finestre;
     run_state state;
     // The parts a run goes through from the runner on, joined as the
     // timer's logic joins them.
     keep_awake awake{inhibitor};
-    alerts alert_actions{finestre, services, state, awake};
-    period_wait wait{services, state, alert_actions};
+    alert_notice notice{services};
+    alerts alert_actions{finestre, services, state, awake, notice};
+    period_wait wait{services, state, alert_actions, notice};
     period_runner runner{finestre, services, state, wait};
 };
 

@@ -26,8 +26,9 @@ text_look look_of(QLineEdit &text)
 struct period_wait_fixture : timer_fixture
 {
     keep_awake awake{inhibitor};
-    alerts alert_actions{finestre, services, state, awake};
-    period_wait wait{services, state, alert_actions};
+    alert_notice notice{services};
+    alerts alert_actions{finestre, services, state, awake, notice};
+    period_wait wait{services, state, alert_actions, notice};
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // Stand-ins for the platform, so that tests drive the real windows and the
 // real timer logic while minutes pass in microseconds.
 
+#include "alert_notifier.h"
 #include "elapsed_clock.h"
 #include "event_pump.h"
 #include "message_service.h"
@@ -26,7 +27,21 @@ class fake_clock final : public elapsed_clock
 {
 public:
     double seconds() const override { return now; }
-    double now = 86'000; // close to midnight: nothing may depend on the origin
+    double awake_seconds() const override { return now - asleep; }
+    QDateTime wall_time() const override { return wall_at_start.addMSecs(qint64((now - start) * 1000)); }
+
+    // A suspend of the machine: seconds pass, the awake ones do not.
+    void sleep(double seconds)
+    {
+        now += seconds;
+        asleep += seconds;
+    }
+
+    static constexpr double start = 86'000; // close to midnight: nothing may depend on the origin
+    double now = start;
+    double asleep = 0;
+    // The desktop's clock when now was start.
+    QDateTime wall_at_start{QDate(2027, 1, 2), QTime(14, 22, 40)};
 };
 
 // Raised by fake_exit in place of ending the process; unwinds the waits.
@@ -141,6 +156,35 @@ public:
     void release() override { log << QStringLiteral("release"); }
     void release_before_exit() override { log << QStringLiteral("release before exit"); }
 
+    QStringList log;
+};
+
+// Notes each call in log, as recording_inhibitor does, and lets the test
+// answer on the notification or dismiss it as the person would.
+class recording_notifier final : public alert_notifier
+{
+public:
+    void show(const QString &summary, const QString &body) override
+    {
+        log << (body.isEmpty() ? QStringLiteral("show ") + summary
+                               : QStringLiteral("show ") + summary + QStringLiteral(" | ") + body);
+    }
+    void close() override
+    {
+        log << QStringLiteral("close");
+        if (on_close)
+            on_close();
+    }
+    void on_answer(std::function<void(answer)> listener) override { answer_listener = std::move(listener); }
+    void on_gone(std::function<void()> listener) override { gone_listener = std::move(listener); }
+
+    void answer_with(answer given) { answer_listener(given); }
+    void dismiss() { gone_listener(); }
+
+    // Runs in each close(), where a test may look at other services.
+    std::function<void()> on_close;
+    std::function<void(answer)> answer_listener;
+    std::function<void()> gone_listener;
     QStringList log;
 };
 

@@ -81,6 +81,7 @@ struct timer_fixture
     recording_messages messages;
     fake_exit exit;
     recording_inhibitor inhibitor;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
+    recording_notifier notifier;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier};
     timer_logic logic{finestre, services, state};
 };

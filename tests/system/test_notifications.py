@@ -1,0 +1,333 @@
+"""The notification beside each alert, seen from the notification server:
+python3-dbusmock's notification daemon on a session bus of the test's own,
+with and without actions, and none at all; then a real server, dunst, on
+the test's X server.
+
+The program's bus has no service folders, so that no notification server
+of the machine is ever started on demand: a server is there only when the
+test puts it there.
+
+Usage: test_notifications.py VORLIX_TIMER
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+try:
+    import dbus
+    import dbusmock
+except ImportError as not_installed:
+    dbus = dbusmock = None
+    MISSING = not_installed.name
+
+from desktop import SKIP, TOOLS, run_tests
+from processes import check, end, wait_for
+from sound_servers import QUIET
+from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
+from window_tools import tool
+
+NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications")
+CLOSE_WITHIN = 1.0      # seconds from the alert's answer
+STRAY_INPUT = 0.5       # an answer this soon after the alert is ignored
+MARGIN = 1.0            # for a loaded machine
+
+INTERMEDIATE = "Sono stati completati 0 minuti"
+FINAL = "Tutti i cicli sono stati completati"
+ACTIONS = ["default", "Prosegui", "prosegui", "Prosegui", "esci", "Esci"]
+FINE = (304 + 64, 256 + 21)
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>{address}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class Bus:
+    """The program's session bus, with dbusmock's notification daemon
+    offering these capabilities, or with no server when they are None."""
+
+    def __init__(self, desktop, capabilities):
+        path = desktop.path("runtime", "notification-bus")
+        self.address = "unix:path=" + path
+        config = desktop.path("notification-bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG.format(address=self.address))
+        self._processes = [desktop.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"],
+                                         log="notification-bus")]
+        wait_for(lambda: os.path.exists(path), 10, "the test's session bus")
+        self.connection = dbus.bus.BusConnection(self.address)
+        self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
+        self.mock = None
+        self.call_log = desktop.path("notification-calls")
+        if capabilities is not None:
+            self._processes.append(desktop.spawn(
+                [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
+                 "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(capabilities)})],
+                env=self.env, log="dbusmock"))
+            self.wait_for_server()
+            self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
+                                       dbusmock.MOCK_IFACE)
+            # With the id as a uint32, as servers take it; the template takes an int32.
+            self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
+
+    def wait_for_server(self):
+        wait_for(lambda: self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the notification server")
+
+    def close(self):
+        self.connection.close()
+        for process in reversed(self._processes):
+            end(process)
+
+    def calls(self, method):
+        return [args for _, name, args in self.mock.GetCalls() if name == method]
+
+    def notifications(self):
+        """Every Notify so far: (replaces_id, summary, body, actions, hints,
+        expire_timeout, app_name, icon)."""
+        return [(int(args[1]), str(args[3]), str(args[4]), [str(a) for a in args[5]], args[6], int(args[7]),
+                 str(args[0]), str(args[2])) for args in self.calls("Notify")]
+
+    def closed(self):
+        return [int(args[0]) for args in self.calls("CloseNotification")]
+
+    def notify_times(self):
+        """The wall-clock time of each Notify, as the mock logged it."""
+        with open(self.call_log) as f:
+            return [float(line.split()[0]) for line in f if re.match(r"[\d.]+ Notify ", line)]
+
+    def emit(self, name, signature, *args):
+        self.mock.EmitSignal(NOTIFICATIONS[2], name, signature, args)
+
+
+def alert(desktop, program):
+    return wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
+
+
+def alert_gone(desktop, program, what):
+    wait_for(lambda: window(desktop, program, "OK") is None, 10, f"the alert to go at {what}")
+
+
+def run_to_alert(desktop, bus, program, main):
+    """A run of one zero-minute period answered "No": its alert, and the id of
+    the notification that shows the final alert's message. The period's
+    alert and the final one come microseconds apart: the first alert of a
+    program, whose notification waits for the server's capabilities, shows
+    the final message alone; later ones show the period's message, replaced
+    by the final one."""
+    before = len(bus.notifications())
+    ask_with(desktop, program, main, "0")
+    key(desktop, "Tab", "Return")   # "No"
+    w = alert(desktop, program)
+    wait_for(lambda: bus.notifications()[before:] and bus.notifications()[-1][1] == FINAL, 5,
+             "the final alert's notification")
+    shown = bus.notifications()[before:]
+    check([summary for _, summary, *_ in shown] in ([FINAL], [INTERMEDIATE, FINAL]),
+          f"one notification, the period's alert replaced by the final one: {shown}")
+    # The mock numbers new notifications from 1 and gives a replaced one
+    # its number back.
+    notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
+    check(shown[0][0] == 0 and all(replaces == notification for replaces, *_ in shown[1:]),
+          f"a new notification, then replaced: {shown}")
+    return w, notification
+
+
+def check_closed(bus, notification, answered, what):
+    wait_for(lambda: notification in bus.closed(), CLOSE_WITHIN + MARGIN, f"the notification closed at {what}")
+    print(f"  closed {time.monotonic() - answered:.3f} s after {what}")
+
+
+def check_texts(bus, capabilities):
+    for replaces, summary, body, actions, hints, expires, app, icon in bus.notifications():
+        check((app, icon, body, expires) == ("Vorlix Timer_104", "vorlix-timer", "", 0),
+              f"name, icon, an empty body and no expiry: {app!r} {icon!r} {body!r} {expires}")
+        check(actions == (ACTIONS if "actions" in capabilities else []),
+              f"the answers as actions where the server offers them: {actions}")
+        urgency = hints.get("urgency")
+        check(isinstance(urgency, dbus.Byte) and int(urgency) == 2, f"urgency critical, a byte: {urgency!r}")
+        check(str(hints.get("desktop-entry")) == "vorlix-timer", f"the menu entry named: {hints}")
+        check(hints.get("suppress-sound") is not None and bool(hints["suppress-sound"]), f"no sound of its own: {hints}")
+        check(set(map(str, hints)) == {"urgency", "desktop-entry", "suppress-sound"}, f"no other hints: {hints}")
+
+
+def answers_on(desktop, bus, capabilities):
+    """The window's "Prosegui", each of the notification's answers, and a
+    dismissal, in one program; then "Esci" on the notification."""
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        check(not bus.notifications(), "no notification before the first alert")
+
+        w, notification = run_to_alert(desktop, bus, program, main)
+        check_texts(bus, capabilities)
+        click_at(desktop, w, *PROSEGUI)
+        check_closed(bus, notification, time.monotonic(), "the window's Prosegui")
+        alert_gone(desktop, program, "the window's Prosegui")
+
+        # Dismissed: the alert and its alarm stay, the notification does not
+        # come back, and "Prosegui" still answers.
+        w, notification = run_to_alert(desktop, bus, program, main)
+        shown = len(bus.notifications())
+        time.sleep(STRAY_INPUT + 0.2)   # past the time an answer would be ignored
+        bus.emit("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
+        time.sleep(MARGIN)
+        check(window(desktop, program, "OK") == w, "a dismissal leaves the alert up")
+        check(desktop.capture(0.5).rms() > QUIET, "a dismissal leaves the alarm ringing")
+        check(len(bus.notifications()) == shown, "a dismissed notification stays dismissed")
+        click_at(desktop, w, *PROSEGUI)
+        alert_gone(desktop, program, "Prosegui after a dismissal")
+
+        if "actions" not in capabilities:
+            return
+        for action in ("prosegui", "default"):
+            w, notification = run_to_alert(desktop, bus, program, main)
+            time.sleep(STRAY_INPUT + 0.2)
+            answered = time.monotonic()
+            bus.emit("ActionInvoked", "us", dbus.UInt32(notification), action)
+            alert_gone(desktop, program, f"the notification's {action}")
+            check_closed(bus, notification, answered, f"the notification's {action}")
+            time.sleep(0.5)   # the sound tests bound a stop's time
+            check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
+
+        # An answer for another notification is no answer.
+        w, notification = run_to_alert(desktop, bus, program, main)
+        time.sleep(STRAY_INPUT + 0.2)
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification + 1000), "esci")
+        time.sleep(MARGIN)
+        check(program.poll() is None and window(desktop, program, "OK") == w,
+              "an action of another notification answers nothing")
+        answered = time.monotonic()
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "esci")
+        check(program.wait(10) == 0, "the notification's Esci ends the program with status 0")
+        check_closed(bus, notification, answered, "the notification's Esci")
+    finally:
+        end(program)
+
+
+def ends_closing(desktop, bus, how):
+    """"FINE" or the window's "Esci" at an alert: the notification closed
+    before the process is gone."""
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        w, notification = run_to_alert(desktop, bus, program, main)
+        if how == "FINE":
+            tool(desktop, "xdotool", "windowmove", "--sync", w, "860", "760")
+            click_at(desktop, main, *FINE)
+        else:
+            time.sleep(STRAY_INPUT + 0.2)
+            key(desktop, "Return")   # the focus rests on "Esci"
+        answered = time.monotonic()
+        check(program.wait(10) == 0, f"{how} ends the program with status 0")
+        check(notification in bus.closed(), f"the notification closed before the program ended at {how}")
+        print(f"  {how}: closed, and the program gone {time.monotonic() - answered:.3f} s after")
+    finally:
+        end(program)
+
+
+def on_a_server(name, capabilities):
+    def test(desktop):
+        bus = Bus(desktop, capabilities)
+        try:
+            answers_on(desktop, bus, capabilities)
+            if "actions" in capabilities:
+                ends_closing(desktop, bus, "FINE")
+                ends_closing(desktop, bus, "Esci")
+        finally:
+            bus.close()
+    test.__name__ = name
+    return test
+
+
+def stderr_of_two_runs(desktop, bus):
+    """What the program says on stderr over two runs answered at their
+    alerts and FINE."""
+    log = desktop.path("logs", "program")
+    told = os.path.getsize(log) if os.path.exists(log) else 0
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        for _ in range(2):
+            ask_with(desktop, program, main, "0")
+            key(desktop, "Tab", "Return")   # "No"
+            click_at(desktop, alert(desktop, program), *PROSEGUI)
+            alert_gone(desktop, program, "Prosegui")
+        click_at(desktop, main, *FINE)
+        check(program.wait(10) == 0, "FINE ends the program with status 0")
+    finally:
+        end(program)
+    with open(log, "rb") as f:
+        return f.read()[told:].decode(errors="replace").splitlines()
+
+
+def test_no_server(desktop):
+    """No notification server: the alerts are as ever, and the program says
+    nothing more on stderr than where a server answers."""
+    with_server = Bus(desktop, ["body"])
+    try:
+        said_with = stderr_of_two_runs(desktop, with_server)
+    finally:
+        with_server.close()
+    without = Bus(desktop, None)
+    try:
+        said_without = stderr_of_two_runs(desktop, without)
+    finally:
+        without.close()
+    print(f"  on stderr: {said_without}")
+    check(said_without == said_with, f"nothing said of a missing server: {said_without} against {said_with}")
+
+
+def dunst_windows(desktop):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"], env=desktop.env,
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def test_dunst(desktop):
+    """A real notification server: its window comes with the alert and goes
+    when the alert is answered."""
+    bus = Bus(desktop, None)
+    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
+    try:
+        bus.wait_for_server()
+        program = start(desktop, env=bus.env)
+        try:
+            main = window(desktop, program, MAIN)
+            check(not dunst_windows(desktop), "no notification before the alert")
+            ask_with(desktop, program, main, "0")
+            key(desktop, "Tab", "Return")   # "No"
+            w = alert(desktop, program)
+            wait_for(lambda: dunst_windows(desktop), 10, "dunst's window at the alert")
+            click_at(desktop, w, *PROSEGUI)
+            answered = time.monotonic()
+            wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN + MARGIN, "dunst's window to go at Prosegui")
+            print(f"  dunst's window gone {time.monotonic() - answered:.3f} s after Prosegui")
+        finally:
+            end(program)
+    finally:
+        end(dunst)
+        bus.close()
+
+
+test_with_actions = on_a_server("test_with_actions", ["body", "actions"])
+test_without_actions = on_a_server("test_without_actions", ["body"])
+
+
+if __name__ == "__main__":
+    if dbus is None:
+        print(f"skipped: not installed: {MISSING} (python3-dbusmock)")
+        sys.exit(SKIP)
+    sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_dunst],
+                       TOOLS + ("xdotool", "dunst")))
