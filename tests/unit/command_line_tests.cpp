@@ -36,9 +36,9 @@ void command_line_tests::answered_without_a_display_data()
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage_line << usage_entries;
     QTest::newRow("--version") << QStringList{"--version"} << 0 << version_line << QStringList();
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version_line << QStringList();
-    // Qt's options take their values with them: none is a sequence.
-    QTest::newRow("Qt's options beside --help")
-        << QStringList{"-platform", "xcb", "-title", "25,5", "-reverse", "--style=fusion", "--help"} << 0
+    // Qt's options take their values with them: none is a second sequence.
+    QTest::newRow("Qt's options beside a sequence and --help")
+        << QStringList{"-platform", "xcb", "-title", "Avvio", "-reverse", "--style=fusion", "25,5", "--help"} << 0
         << usage_line << usage_entries;
 
     const QString unknown = QStringLiteral("vorlix-timer: opzione sconosciuta: «%1»");
