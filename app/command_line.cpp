@@ -12,7 +12,8 @@ namespace {
 constexpr int refused_status = 2;
 
 // Qt's own options, as QCoreApplication, QGuiApplication, QApplication and
-// the xcb plugin take them out of argv, and whether each takes a value.
+// the xcb plugin take them out of argv, and whether each takes a value. Qt
+// reads each after one dash or two, as the parser here does.
 struct qt_option
 {
     const char *name;
@@ -20,13 +21,14 @@ struct qt_option
 };
 
 constexpr qt_option qt_options[] = {
-    {"platform", true},    {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},    {"qwindowtitle", true},  {"reverse", false},
-    {"session", true},     {"testability", false},       {"qmljsdebugger", true}, {"style", true},
-    {"stylesheet", true},  {"widgetcount", false},
-    // The xcb plugin's.
-    {"display", true},     {"geometry", true},           {"icon", true},          {"title", true},
-    {"name", true},        {"visual", true},             {"nograb", false},       {"dograb", false},
+    {"qmljsdebugger", true},
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"style", true}, {"reverse", false}, {"testability", false},
+    {"stylesheet", true}, {"widgetcount", false},
+    // The xcb plugin's, some of them read by QGuiApplication on xcb alone.
+    {"display", true}, {"geometry", true}, {"icon", true}, {"title", true}, {"name", true}, {"visual", true},
+    {"nograb", false}, {"dograb", false},
 };
 
 const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")},
