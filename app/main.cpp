@@ -1,4 +1,5 @@
 #include "application_title.h"
+#include "command_line.h"
 #include "timer_application.h"
 #include "window_system_choice.h"
 
@@ -6,6 +7,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any window system: --help and --version answer in a terminal too.
+    const command_line line = read_command_line(argc, argv);
+    if (line.exit_status)
+        return *line.exit_status;
     if (!choose_window_system())
         return 1;
     QApplication app(argc, argv);
@@ -14,6 +19,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
 
     timer_application timer;
-    timer.start();
+    timer.start(line.sequence);
     return app.exec();
 }

@@ -21,9 +21,11 @@ timer_application::timer_application()
     bind_events(finestre_, logic_, clock_);
 }
 
-void timer_application::start()
+void timer_application::start(const std::optional<QString> &sequence)
 {
     auto &form = *finestre_.Form1;
+    if (sequence)
+        form.Text1->setText(*sequence);
     form.show();
     form.Command1->setFocus();
 }

@@ -17,6 +17,10 @@
 #include "window_showing.h"
 #include "window_stacking.h"
 
+#include <QString>
+
+#include <optional>
+
 // The whole program on the real platform: its windows, its run state and the
 // services they use. Constructed after the QApplication.
 class timer_application
@@ -24,8 +28,9 @@ class timer_application
 public:
     timer_application();
 
-    // Shows the main window, centred, with the focus on "AVVIO".
-    void start();
+    // Shows the main window, centred, with the focus on "AVVIO"; a sequence
+    // given takes the place of the one the sequence box offers.
+    void start(const std::optional<QString> &sequence = std::nullopt);
 
 private:
     boottime_clock clock_;

@@ -1,0 +1,132 @@
+"""The real timer started with a command line on a private desktop: a
+sequence given as the argument is the sequence box's text, read through
+AT-SPI as a screen reader reads it, and the run that "AVVIO" starts is that
+sequence's; a text with other characters, given so, is refused at "AVVIO" as
+a typed one is; Qt's own -platform still reaches Qt.
+
+Usage: test_command_line.py VORLIX_TIMER
+"""
+
+import os
+import sys
+
+from desktop import SKIP, run_tests
+from processes import check, end, wait_for
+from test_accessibility import Atspi, control, controls, find_application, frame, press, pumped, switch_accessibility_on
+from timer_driver import MAIN, PROGRAM, TOOLS, window
+
+REFUSAL = "Inserisci virgola o punto tra i tempi"
+TITLE = "Vorlix Timer_104"   # the caption of every message box of the program
+
+
+def started(desktop, *arguments, **extra_env):
+    """The program started with these arguments: it and its main window on
+    the accessibility bus."""
+    switch_accessibility_on(desktop)
+    program = desktop.spawn([PROGRAM, *arguments], env=dict(desktop.env, **extra_env), cwd=desktop.folder,
+                            log="program")
+    application = wait_for(pumped(lambda: find_application(program.pid)), 20, "the program on the accessibility bus")
+    form = wait_for(pumped(lambda: frame(application, MAIN)), 10, "the main window")
+    return program, application, form
+
+
+def text(form, name):
+    return Atspi.Text.get_text(control(form, "text", name), 0, -1)
+
+
+def answer_no(application, form):
+    """"AVVIO", answered "No"."""
+    press(control(form, "push button", "AVVIO"))
+    prompt = wait_for(pumped(lambda: frame(application, "Interfaccia")), 10, "the prompt")
+    press(control(prompt, "push button", "No"))
+
+
+def status_line(form, expected):
+    wait_for(pumped(lambda: text(form, "Stato") == expected), 10,
+             f"the status line {expected!r}, not {text(form, 'Stato')!r}")
+
+
+def end_with_fine(program, form):
+    press(control(form, "push button", "FINE"))
+    check(program.wait(10) == 0, "FINE ends the program")
+
+
+def test_the_sequence_given_is_the_box_and_the_run(desktop):
+    program, application, form = started(desktop, "25,5")
+    try:
+        check(text(form, "Sequenza dei tempi") == "25,5", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
+        answer_no(application, form)
+        status_line(form, "Sei nel 1° periodo che è di 25 minuti")
+        end_with_fine(program, form)
+    finally:
+        end(program)
+
+    # Both periods of the argument, the first of no time: its alert, then,
+    # after "Prosegui", the second period.
+    program, application, form = started(desktop, "0,5")
+    try:
+        answer_no(application, form)
+        alert = wait_for(pumped(lambda: frame(application, "OK")), 10, "the first period's alert")
+        message = "Sono stati completati 0 minuti"
+        wait_for(pumped(lambda: text(alert, "Messaggio") == message), 10, f"the alert with {message!r}")
+        press(control(alert, "push button", "Prosegui"))
+        status_line(form, "Sei nel 2° periodo che è di 5 minuti")
+        end_with_fine(program, form)
+    finally:
+        end(program)
+
+    program, application, form = started(desktop, "")
+    try:
+        check(text(form, "Sequenza dei tempi") == "", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
+        end_with_fine(program, form)
+    finally:
+        end(program)
+
+
+def test_a_refused_text_given_is_refused_at_avvio(desktop):
+    program, application, form = started(desktop, "7, 20")
+    try:
+        check(text(form, "Sequenza dei tempi") == "7, 20", "the text given is not checked at start")
+        check(frame(application, TITLE) is None, "no message before AVVIO")
+        answer_no(application, form)
+        message = wait_for(pumped(lambda: frame(application, TITLE)), 10, "the refusal")
+        labels = {c.get_name() for c in controls(message) if c.get_role_name() == "label"}
+        check(REFUSAL in labels, f"the message box says {labels}")
+        check(text(form, "Stato") == "", "no period runs")
+        press(find(message, "push button", "OK"))
+        wait_for(pumped(lambda: frame(application, TITLE) is None), 10, "the message box to close")
+        end_with_fine(program, form)
+    finally:
+        end(program)
+
+
+def test_platform_option_reaches_qt(desktop):
+    # Qt takes -platform over QT_QPA_PLATFORM: on offscreen the program
+    # would show nothing on the X server. The option's value is no sequence.
+    program, application, form = started(desktop, "-platform", "xcb", "25,5", QT_QPA_PLATFORM="offscreen")
+    try:
+        wait_for(lambda: window(desktop, program, MAIN), 10, "the main window on the X server")
+        check(text(form, "Sequenza dei tempi") == "25,5", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
+        end_with_fine(program, form)
+    finally:
+        end(program)
+
+
+def find(accessible, role, name):
+    """A descendant of that role and name."""
+    for child in controls(accessible):
+        if (child.get_role_name(), child.get_name()) == (role, name):
+            return child
+        found = find(child, role, name) if child.get_child_count() else None
+        if found:
+            return found
+    return None
+
+
+if __name__ == "__main__":
+    # The session bus starts the accessibility bus on demand (at-spi2-core).
+    if Atspi is None or not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        print("skipped: not installed: gir1.2-atspi-2.0 or at-spi2-core")
+        sys.exit(SKIP)
+    sys.exit(run_tests([test_the_sequence_given_is_the_box_and_the_run, test_a_refused_text_given_is_refused_at_avvio,
+                        test_platform_option_reaches_qt], TOOLS))
