@@ -30,6 +30,23 @@ from wayland_compositors import WAYLAND_COMPOSITORS, WaylandCompositor
 from x_server import start_window_manager, start_x_server
 
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
+# The session bus's own settings with the service folders replaced by one
+# of the desktop's.
+SERVICE_FOLDERS = ("/usr/local/share/dbus-1/services", "/usr/share/dbus-1/services")
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>{address}</listen>
+  <servicedir>{services}</servicedir>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
 
@@ -95,9 +112,24 @@ class Desktop:
         return os.path.join(self.folder, *parts)
 
     def _start_bus(self):
-        """A session bus of its own, as a desktop session has one."""
+        """A session bus of its own, as a desktop session has one: it starts
+        the machine's services on demand, the accessibility bus among them,
+        but no notification server, so that an alert's notification goes to
+        none unless a test starts one."""
         address = "unix:path=" + self.path("runtime", "bus")
-        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
+        services = self.path("services")
+        os.mkdir(services)
+        for folder in SERVICE_FOLDERS:
+            for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else ():
+                source = os.path.join(folder, name)
+                with open(source, errors="replace") as f:
+                    if "Name=org.freedesktop.Notifications" in f.read():
+                        continue
+                if not os.path.exists(os.path.join(services, name)):
+                    os.symlink(source, os.path.join(services, name))
+        with open(self.path("bus.conf"), "w") as f:
+            f.write(BUS_CONFIG.format(address=address, services=services))
+        self.spawn(["dbus-daemon", "--config-file=" + self.path("bus.conf"), "--nofork", "--nopidfile"],
                    log="dbus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         wait_for(lambda: os.path.exists(self.path("runtime", "bus")), 10, "the session bus")
