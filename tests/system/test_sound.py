@@ -505,10 +505,13 @@ class Told:
         self.seen = []
 
     def wait(self, wanted, what, timeout=3):
-        """Waits until the latest word is `wanted`."""
+        """Waits for a new word, until the latest is `wanted`: each alarm
+        tells what it plays into, and each change."""
+        before = len(self.seen)
+
         def latest():
             self.seen += self.probe.send("outputs")
-            return self.seen and self.seen[-1] == wanted
+            return len(self.seen) > before and self.seen[-1] == wanted
         try:
             wait_for(latest, timeout, what)
         except TimeoutError:
