@@ -12,6 +12,10 @@ constexpr pa_usec_t retry_delay = 500 * PA_USEC_PER_MSEC;
 // What the stream asks the server to keep buffered: small, so that the
 // alarm starts soon after the request and stops at once.
 constexpr pa_usec_t buffered = 20 * PA_USEC_PER_MSEC;
+// How long what a stream plays into must stand before it is told: PipeWire
+// shows a new stream at volume zero until its session manager has given it
+// its volume, some milliseconds later.
+constexpr pa_usec_t output_settles = 200 * PA_USEC_PER_MSEC;
 
 pa_sample_spec sample_format(const sound_stream &sound)
 {
@@ -258,14 +262,41 @@ void pulse_road::on_sink_info(pa_context *, const pa_sink_info *info, int eol, v
     if (eol || !info || !self->stream_ || info->index != self->sink_)
         return;
     const output_stage stages[] = {pulse_stage(info->mute, info->volume), self->input_};
-    self->listener_.output_known(output_through(stages));
+    self->settle_output(output_through(stages));
+}
+
+void pulse_road::settle_output(vorlix_sound_output output)
+{
+    settling_ = output;
+    if (!output_timer_)
+        output_timer_ = api_->time_new(api_, nullptr, &pulse_road::on_output_settled, this);
+    timeval now;
+    if (output_timer_)
+        api_->time_restart(output_timer_, pa_timeval_add(pa_gettimeofday(&now), output_settles));
+}
+
+void pulse_road::on_output_settled(pa_mainloop_api *api, pa_time_event *timer, const struct timeval *, void *userdata)
+{
+    auto *self = static_cast<pulse_road *>(userdata);
+    api->time_free(timer);
+    self->output_timer_ = nullptr;
+    self->listener_.output_known(self->settling_);
+}
+
+void pulse_road::unwatch_output()
+{
+    sink_ = PA_INVALID_INDEX;
+    if (output_timer_) {
+        api_->time_free(output_timer_);
+        output_timer_ = nullptr;
+    }
 }
 
 void pulse_road::drop_stream()
 {
     if (!stream_)
         return;
-    sink_ = PA_INVALID_INDEX;
+    unwatch_output();
     if (pa_context_get_state(context_) == PA_CONTEXT_READY)
         if (pa_operation *unwatching = pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_NULL, nullptr, nullptr))
             pa_operation_unref(unwatching);
@@ -292,7 +323,7 @@ void pulse_road::drop_stream()
 
 void pulse_road::drop_context()
 {
-    sink_ = PA_INVALID_INDEX;
+    unwatch_output();
     if (stream_) {
         // The server ends a client's streams with its connection.
         pa_stream_set_state_callback(stream_, nullptr, nullptr);

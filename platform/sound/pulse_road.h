@@ -40,6 +40,8 @@ private:
     void drop_context();
     void watch_output();
     void ask_output();
+    void settle_output(vorlix_sound_output output);
+    void unwatch_output();
     void arm_timer(pa_usec_t after);
     void cancel_timer();
 
@@ -50,6 +52,7 @@ private:
                                 void *self);
     static void on_input_info(pa_context *context, const pa_sink_input_info *info, int eol, void *self);
     static void on_sink_info(pa_context *context, const pa_sink_info *info, int eol, void *self);
+    static void on_output_settled(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
     static void on_timer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self);
 
     pa_mainloop_api *const api_;
@@ -62,6 +65,9 @@ private:
     // into, whose answer is awaited.
     output_stage input_;
     uint32_t sink_ = PA_INVALID_INDEX;
+    // What the stream plays into, told once it has stood a moment.
+    vorlix_sound_output settling_ = vorlix_sound_audible;
+    pa_time_event *output_timer_ = nullptr;
     // The context was ready while this sound should ring: losing it now is
     // a server restarting, waited for, not a server missing.
     bool reached_ = false;

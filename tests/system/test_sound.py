@@ -548,6 +548,9 @@ def test_what_the_alarm_plays_into(desktop):
         told = Told(probe)
         probe.send(f"play {ALARM}")
         told.wait("audible", "the alarm's start")
+        # Not a word of what the server shows of a stream it is still
+        # setting up (PipeWire: at zero until its session manager acts).
+        check(told.seen == ["audible"], f"the alarm's start told {told.seen}")
         stream = program_stream_index(desktop, probe.process.pid)
         for what, change, word, undo in OUTPUT_ROWS:
             # While it rings: told at the change, and again at its undoing.
