@@ -78,8 +78,8 @@ void pulse_road::settle()
 
 void pulse_road::connect()
 {
-    // Named as mixers show the program, with its icon; the server's stream
-    // restore keys its volumes by the name too.
+    // Named as mixers show the program, with its icon; a server's stream
+    // restore keeps the alarm's volume and mute by these names too.
     if (pa_proplist *names = pa_proplist_new()) {
         pa_proplist_sets(names, PA_PROP_APPLICATION_NAME, "Vorlix Timer_104");
         pa_proplist_sets(names, PA_PROP_APPLICATION_ID, "vorlix-timer");
