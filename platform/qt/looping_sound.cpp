@@ -3,6 +3,7 @@
 #include "sound_module.h"
 
 #include <QFile>
+#include <QMetaObject>
 
 #include <climits>
 #include <cstdio>
@@ -54,8 +55,10 @@ looping_sound::entries looping_sound::load(const QByteArray &path)
         found.play_first = reinterpret_cast<decltype(entries::play_first)>(
             dlsym(module, vorlix_sound_play_first_symbol));
         found.stop = reinterpret_cast<decltype(entries::stop)>(dlsym(module, vorlix_sound_stop_symbol));
+        found.on_output =
+            reinterpret_cast<decltype(entries::on_output)>(dlsym(module, vorlix_sound_on_output_symbol));
     }
-    if (!found.play_first || !found.stop) {
+    if (!found.play_first || !found.stop || !found.on_output) {
         // Otherwise nothing would ever tell why the alarms are silent.
         const char *why = dlerror();
         std::fprintf(stderr, "vorlix-timer: modulo audio non caricato, gli allarmi saranno muti: %s\n",
@@ -81,14 +84,42 @@ bool looping_sound::open_module()
     if (!tried_) {
         tried_ = true;
         module_entries_ = loading_.valid() ? loading_.get() : load(module_path());
+        if (module_entries_.on_output)
+            module_entries_.on_output(&looping_sound::told, this);
     }
     return module_entries_.play_first != nullptr;
 }
 
+looping_sound::~looping_sound()
+{
+    // Once it returns, the module's thread posts no more.
+    if (module_entries_.on_output)
+        module_entries_.on_output(nullptr, nullptr);
+}
+
+void looping_sound::told(vorlix_sound_output output, void *self)
+{
+    auto *sound = static_cast<looping_sound *>(self);
+    const sound_output what = output == vorlix_sound_muted         ? sound_output::muted
+                              : output == vorlix_sound_volume_zero ? sound_output::volume_zero
+                              : output == vorlix_sound_no_output   ? sound_output::no_output
+                                                                   : sound_output::audible;
+    QMetaObject::invokeMethod(&sound->receiver_, [sound, what] { sound->tell(what); }, Qt::QueuedConnection);
+}
+
+void looping_sound::tell(sound_output output)
+{
+    if (output_listener_)
+        output_listener_(output);
+}
+
 void looping_sound::play_looping(const QString &file_name)
 {
-    if (!open_module())
+    if (!open_module()) {
+        // Told as the module would tell it, after the call.
+        QMetaObject::invokeMethod(&receiver_, [this] { tell(sound_output::no_output); }, Qt::QueuedConnection);
         return;
+    }
     // Which of them holds a sound is for the module to find out, on its
     // own thread: the window's never reads a file.
     const std::vector<QByteArray> paths = candidates(file_name);

@@ -1,8 +1,16 @@
 #include "alsa_road.h"
 
+#include "output_state.h"
 #include "sound_stream.h"
 
+#include <array>
+
 namespace {
+
+// The elements of the default device's mixer that every sound it plays
+// goes through, where it has them; others, such as a headphone switch,
+// belong to one output among several.
+constexpr std::array<const char *, 2> played_through{"Master", "PCM"};
 
 // What the device keeps buffered: short, so that the alarm stops at once,
 // long enough that a busy machine does not starve it.
@@ -86,11 +94,13 @@ bool alsa_road::play(sound_stream *sound)
     why_.clear();
     // The device starts once its buffer is full, a period at a time.
     fill();
+    watch_mixer();
     return true;
 }
 
 void alsa_road::stop()
 {
+    close_mixer();
     for (pa_io_event *event : events_)
         api_->io_free(event);
     events_.clear();
@@ -158,4 +168,94 @@ void alsa_road::on_ready(pa_mainloop_api *, pa_io_event *event, int fd, pa_io_ev
     // An error is an underrun or a suspend, which fill() recovers from.
     if (revents & (POLLOUT | POLLERR))
         self->fill();
+}
+
+// The mixer of the device that "default" names, read and never changed. A
+// device without one, or whose mixer cannot be watched, is taken to be
+// heard.
+void alsa_road::watch_mixer()
+{
+    if (!open_mixer()) {
+        close_mixer();
+        listener_.output_known(vorlix_sound_audible);
+        return;
+    }
+    tell_output();
+}
+
+bool alsa_road::open_mixer()
+{
+    if (snd_mixer_open(&mixer_, 0) < 0) {
+        mixer_ = nullptr;
+        return false;
+    }
+    if (snd_mixer_attach(mixer_, "default") < 0 || snd_mixer_selem_register(mixer_, nullptr, nullptr) < 0
+        || snd_mixer_load(mixer_) < 0)
+        return false;
+    const int count = snd_mixer_poll_descriptors_count(mixer_);
+    if (count <= 0)
+        return false;
+    try {
+        mixer_descriptors_.resize(std::size_t(count));
+        mixer_events_.reserve(std::size_t(count));
+    } catch (...) {
+        return false;
+    }
+    if (snd_mixer_poll_descriptors(mixer_, mixer_descriptors_.data(), unsigned(count)) < 0)
+        return false;
+    for (const pollfd &watched : mixer_descriptors_) {
+        pa_io_event *event = api_->io_new(api_, watched.fd, io_flags(watched.events), &alsa_road::on_mixer, this);
+        if (!event)
+            return false;
+        mixer_events_.push_back(event);
+    }
+    return true;
+}
+
+void alsa_road::close_mixer()
+{
+    for (pa_io_event *event : mixer_events_)
+        api_->io_free(event);
+    mixer_events_.clear();
+    mixer_descriptors_.clear();
+    if (mixer_) {
+        snd_mixer_close(mixer_);
+        mixer_ = nullptr;
+    }
+}
+
+void alsa_road::tell_output()
+{
+    std::array<output_stage, played_through.size()> stages{};
+    std::size_t found = 0;
+    snd_mixer_selem_id_t *id = nullptr;
+    snd_mixer_selem_id_alloca(&id);
+    for (const char *name : played_through) {
+        snd_mixer_selem_id_set_name(id, name);
+        snd_mixer_selem_id_set_index(id, 0);
+        if (snd_mixer_elem_t *element = snd_mixer_find_selem(mixer_, id))
+            stages[found++] = alsa_stage(element);
+    }
+    listener_.output_known(output_through(std::span(stages.data(), found)));
+}
+
+void alsa_road::on_mixer(pa_mainloop_api *, pa_io_event *event, int fd, pa_io_event_flags_t flags, void *userdata)
+{
+    auto *self = static_cast<alsa_road *>(userdata);
+    for (std::size_t i = 0; i < self->mixer_descriptors_.size(); ++i)
+        self->mixer_descriptors_[i].revents =
+            self->mixer_events_[i] == event && self->mixer_descriptors_[i].fd == fd
+                ? poll_events(flags)
+                : 0;
+    unsigned short revents = 0;
+    // The revents also take the mixer's own wake-up back, and the events
+    // bring its elements up to date.
+    if (snd_mixer_poll_descriptors_revents(self->mixer_, self->mixer_descriptors_.data(),
+                                           unsigned(self->mixer_descriptors_.size()), &revents) < 0
+        || snd_mixer_handle_events(self->mixer_) < 0) {
+        // A mixer that can no longer be read is no longer watched.
+        self->close_mixer();
+        return;
+    }
+    self->tell_output();
 }

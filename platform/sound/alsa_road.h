@@ -13,7 +13,9 @@ class sound_stream;
 // The alarm through ALSA's default device, for a desktop without a sound
 // server: the device's descriptors watched by the sound thread's own main
 // loop, so that it never waits on the device, and the file decoded a
-// period at a time into what the device asks for.
+// period at a time into what the device asks for. While it plays, the
+// default device's mixer is watched the same way, and what it says of the
+// switches and volumes the sound goes through is told to the listener.
 class alsa_road
 {
 public:
@@ -33,7 +35,13 @@ public:
 private:
     bool fail(int error);
     void fill();
+    void watch_mixer();
+    bool open_mixer();
+    void close_mixer();
+    void tell_output();
     static void on_ready(pa_mainloop_api *, pa_io_event *event, int fd, pa_io_event_flags_t flags,
+                         void *self);
+    static void on_mixer(pa_mainloop_api *, pa_io_event *event, int fd, pa_io_event_flags_t flags,
                          void *self);
 
     pa_mainloop_api *const api_;
@@ -44,5 +52,8 @@ private:
     std::vector<pa_io_event *> events_;
     std::vector<float> block_;
     snd_pcm_uframes_t period_ = 0;
+    snd_mixer_t *mixer_ = nullptr;
+    std::vector<pollfd> mixer_descriptors_;
+    std::vector<pa_io_event *> mixer_events_;
     std::string why_;
 };

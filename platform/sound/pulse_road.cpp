@@ -12,6 +12,10 @@ constexpr pa_usec_t retry_delay = 500 * PA_USEC_PER_MSEC;
 // What the stream asks the server to keep buffered: small, so that the
 // alarm starts soon after the request and stops at once.
 constexpr pa_usec_t buffered = 20 * PA_USEC_PER_MSEC;
+// How long what a stream plays into must stand before it is told: PipeWire
+// shows a new stream at volume zero until its session manager has given it
+// its volume, some milliseconds later.
+constexpr pa_usec_t output_settles = 200 * PA_USEC_PER_MSEC;
 
 pa_sample_spec sample_format(const sound_stream &sound)
 {
@@ -74,7 +78,15 @@ void pulse_road::settle()
 
 void pulse_road::connect()
 {
-    context_ = pa_context_new(api_, "Vorlix Timer_104");
+    // Named as mixers show the program, with its icon; a server's stream
+    // restore keeps the alarm's volume and mute by these names too.
+    if (pa_proplist *names = pa_proplist_new()) {
+        pa_proplist_sets(names, PA_PROP_APPLICATION_NAME, "Vorlix Timer_104");
+        pa_proplist_sets(names, PA_PROP_APPLICATION_ID, "vorlix-timer");
+        pa_proplist_sets(names, PA_PROP_APPLICATION_ICON_NAME, "vorlix-timer");
+        context_ = pa_context_new_with_proplist(api_, "Vorlix Timer_104", names);
+        pa_proplist_free(names);
+    }
     if (!context_) {
         arm_timer(retry_delay);
         return;
@@ -145,6 +157,7 @@ void pulse_road::on_stream_state(pa_stream *stream, void *userdata)
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         self->stream_played_ = true;
+        self->watch_output();
         self->settle();
         break;
     case PA_STREAM_FAILED:
@@ -196,10 +209,97 @@ void pulse_road::on_writable(pa_stream *stream, size_t bytes, void *userdata)
     }
 }
 
+// While a stream plays, the server tells every change to a sink or a
+// stream, and the ones this stream goes through are asked about anew. The
+// person's mute and volume are only ever read.
+void pulse_road::watch_output()
+{
+    pa_context_set_subscribe_callback(context_, &pulse_road::on_output_event, this);
+    if (pa_operation *watching = pa_context_subscribe(
+            context_, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SINK_INPUT), nullptr,
+            nullptr))
+        pa_operation_unref(watching);
+    ask_output();
+}
+
+void pulse_road::ask_output()
+{
+    if (pa_operation *asking =
+            pa_context_get_sink_input_info(context_, pa_stream_get_index(stream_), &pulse_road::on_input_info, this))
+        pa_operation_unref(asking);
+}
+
+void pulse_road::on_output_event(pa_context *, pa_subscription_event_type_t event, uint32_t index, void *userdata)
+{
+    auto *self = static_cast<pulse_road *>(userdata);
+    if (!self->stream_ || pa_stream_get_state(self->stream_) != PA_STREAM_READY
+        || (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE)
+        return;
+    const int facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    // A move to another sink is a change of the stream.
+    if ((facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT && index == pa_stream_get_index(self->stream_))
+        || (facility == PA_SUBSCRIPTION_EVENT_SINK && index == self->sink_))
+        self->ask_output();
+}
+
+// Answers about a stream or a sink that this alarm no longer plays through
+// are dropped; a newer question is on its way.
+void pulse_road::on_input_info(pa_context *context, const pa_sink_input_info *info, int eol, void *userdata)
+{
+    auto *self = static_cast<pulse_road *>(userdata);
+    if (eol || !info || !self->stream_ || pa_stream_get_state(self->stream_) != PA_STREAM_READY
+        || info->index != pa_stream_get_index(self->stream_))
+        return;
+    self->input_ = pulse_stage(info->mute, info->volume);
+    self->sink_ = info->sink;
+    if (pa_operation *asking = pa_context_get_sink_info_by_index(context, info->sink, &pulse_road::on_sink_info, self))
+        pa_operation_unref(asking);
+}
+
+void pulse_road::on_sink_info(pa_context *, const pa_sink_info *info, int eol, void *userdata)
+{
+    auto *self = static_cast<pulse_road *>(userdata);
+    if (eol || !info || !self->stream_ || info->index != self->sink_)
+        return;
+    const output_stage stages[] = {pulse_stage(info->mute, info->volume), self->input_};
+    self->settle_output(output_through(stages));
+}
+
+void pulse_road::settle_output(vorlix_sound_output output)
+{
+    settling_ = output;
+    if (!output_timer_)
+        output_timer_ = api_->time_new(api_, nullptr, &pulse_road::on_output_settled, this);
+    timeval now;
+    if (output_timer_)
+        api_->time_restart(output_timer_, pa_timeval_add(pa_gettimeofday(&now), output_settles));
+}
+
+void pulse_road::on_output_settled(pa_mainloop_api *api, pa_time_event *timer, const struct timeval *, void *userdata)
+{
+    auto *self = static_cast<pulse_road *>(userdata);
+    api->time_free(timer);
+    self->output_timer_ = nullptr;
+    self->listener_.output_known(self->settling_);
+}
+
+void pulse_road::unwatch_output()
+{
+    sink_ = PA_INVALID_INDEX;
+    if (output_timer_) {
+        api_->time_free(output_timer_);
+        output_timer_ = nullptr;
+    }
+}
+
 void pulse_road::drop_stream()
 {
     if (!stream_)
         return;
+    unwatch_output();
+    if (pa_context_get_state(context_) == PA_CONTEXT_READY)
+        if (pa_operation *unwatching = pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_NULL, nullptr, nullptr))
+            pa_operation_unref(unwatching);
     if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
         // Disconnected before the server has told its number, a stream
         // would end on our side only and live on at the server, whose
@@ -223,6 +323,7 @@ void pulse_road::drop_stream()
 
 void pulse_road::drop_context()
 {
+    unwatch_output();
     if (stream_) {
         // The server ends a client's streams with its connection.
         pa_stream_set_state_callback(stream_, nullptr, nullptr);

@@ -9,6 +9,8 @@
 
 namespace {
 
+output_teller teller;
+
 sound_thread *the_thread()
 {
     // Started at the first request and never ended: it runs until the
@@ -16,7 +18,7 @@ sound_thread *the_thread()
     // that could not start is tried again at the next request.
     static sound_thread *thread = nullptr;
     if (!thread)
-        thread = sound_thread::start();
+        thread = sound_thread::start(teller);
     return thread;
 }
 
@@ -38,6 +40,12 @@ __attribute__((visibility("default"))) void vorlix_sound_play_first(const char *
         // No memory for the request: at least what played ends.
         thread->post(&sound_thread::stopping);
     }
+}
+
+__attribute__((visibility("default"))) void vorlix_sound_on_output(void (*told)(vorlix_sound_output, void *),
+                                                                   void *data)
+{
+    teller.set(told, data);
 }
 
 __attribute__((visibility("default"))) void vorlix_sound_stop()

@@ -7,13 +7,27 @@
 
 sound_request sound_thread::stopping;
 
-sound_thread *sound_thread::start()
+void output_teller::set(told_function told, void *data)
+{
+    const std::lock_guard held(lock_);
+    told_ = told;
+    data_ = data;
+}
+
+void output_teller::tell(vorlix_sound_output output)
+{
+    const std::lock_guard held(lock_);
+    if (told_)
+        told_(output, data_);
+}
+
+sound_thread *sound_thread::start(output_teller &teller)
 {
     pa_threaded_mainloop *const loop = pa_threaded_mainloop_new();
     if (!loop)
         return nullptr;
     const int wakeup = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    auto *thread = wakeup < 0 ? nullptr : new (std::nothrow) sound_thread(loop, wakeup);
+    auto *thread = wakeup < 0 ? nullptr : new (std::nothrow) sound_thread(loop, wakeup, teller);
     if (thread && thread->wakeup_event_ && pa_threaded_mainloop_start(loop) == 0)
         return thread;
     if (thread)
@@ -25,8 +39,8 @@ sound_thread *sound_thread::start()
     return nullptr;
 }
 
-sound_thread::sound_thread(pa_threaded_mainloop *loop, int wakeup)
-    : loop_(loop), api_(pa_threaded_mainloop_get_api(loop)), wakeup_(wakeup), pulse_(api_, *this),
+sound_thread::sound_thread(pa_threaded_mainloop *loop, int wakeup, output_teller &teller)
+    : loop_(loop), api_(pa_threaded_mainloop_get_api(loop)), wakeup_(wakeup), teller_(teller), pulse_(api_, *this),
       alsa_(api_, *this)
 {
     wakeup_event_ = api_->io_new(api_, wakeup_, PA_IO_EVENT_INPUT, &sound_thread::on_wakeup, this);
@@ -63,6 +77,7 @@ void sound_thread::take_request()
     pulse_.stop();
     alsa_.stop();
     sound_.reset();
+    told_output_.reset();
     try {
         for (const std::string &path : asked->paths) {
             // One that exists but cannot be played gives way to the next.
@@ -96,9 +111,18 @@ void sound_thread::server_unreachable()
         pulse_.stop();
         return;
     }
+    output_known(vorlix_sound_no_output);
     if (!told_silent_) {
         told_silent_ = true;
         std::fprintf(stderr, "vorlix-timer: nessun server audio né dispositivo ALSA, gli allarmi saranno muti: %s\n",
                      alsa_.why().c_str());
     }
+}
+
+void sound_thread::output_known(vorlix_sound_output output)
+{
+    if (told_output_ == output)
+        return;
+    told_output_ = output;
+    teller_.tell(output);
 }

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,22 @@
 struct sound_request
 {
     std::vector<std::string> paths;
+};
+
+// Where the module tells what an alarm plays into: set by the program's
+// thread, called on the sound thread.
+class output_teller
+{
+public:
+    using told_function = void (*)(vorlix_sound_output, void *);
+    // Once it returns, no call of the one before is under way.
+    void set(told_function told, void *data);
+    void tell(vorlix_sound_output output);
+
+private:
+    std::mutex lock_;
+    told_function told_ = nullptr;
+    void *data_ = nullptr;
 };
 
 // The sound module's one thread, a libpulse threaded main loop, which owns
@@ -34,26 +52,28 @@ public:
 
     // The thread, running; nothing when memory, a descriptor or a thread
     // cannot be had.
-    static sound_thread *start();
+    static sound_thread *start(output_teller &teller);
 
     // Called by the program's thread only; `asked` is a new request or
     // &stopping.
     void post(sound_request *asked);
 
 private:
-    sound_thread(pa_threaded_mainloop *loop, int wakeup);
+    sound_thread(pa_threaded_mainloop *loop, int wakeup, output_teller &teller);
     static void discard(sound_request *asked);
     static void on_wakeup(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *self);
     void take_request();
 
     void sound_ended() override;
     void server_unreachable() override;
+    void output_known(vorlix_sound_output output) override;
 
     pa_threaded_mainloop *const loop_;
     pa_mainloop_api *const api_;
     const int wakeup_;
     pa_io_event *wakeup_event_ = nullptr;
     std::atomic<sound_request *> pending_{nullptr};
+    output_teller &teller_;
 
     // Touched on the sound thread only.
     std::unique_ptr<sound_stream> sound_;
@@ -61,4 +81,7 @@ private:
     alsa_road alsa_;
     // Silence on both roads is told once in the process's life.
     bool told_silent_ = false;
+    // What this alarm was last told to play into: each alarm tells it
+    // once, and then its changes.
+    std::optional<vorlix_sound_output> told_output_;
 };

@@ -1,7 +1,7 @@
 """ALSA's default device for one program, set by the .asoundrc of a home
 folder of its own: ALSA's file plugin over its null device, writing to a
-named pipe that is read at the pace of a sound card, or a device that does
-not exist."""
+named pipe that is read at the pace of a sound card, with a mixer or none,
+or a device that does not exist."""
 
 import array
 import fcntl
@@ -17,18 +17,23 @@ FLOAT = 4              # bytes of a sample: the module plays 32-bit floats
 
 class PipeDevice:
     """The file plugin's output, read as a card of RATE frames a second,
-    mono, would take it, with every opening by the program and its end."""
+    mono, would take it, with every opening by the program and its end.
+    Given a sound server, the device's mixer is that server's default sink
+    through ALSA's pulse control plugin: its "Master" switch and volume are
+    the sink's mute and volume. Without one it has no mixer."""
 
     # What the reader runs ahead of real time: a card's own buffer.
     AHEAD = 0.05
 
-    def __init__(self, desktop, name):
+    def __init__(self, desktop, name, mixer_server=None):
         folder = desktop.path(name)
         os.mkdir(folder)
         self.pipe = os.path.join(folder, "device")
         os.mkfifo(self.pipe)
         with open(os.path.join(folder, ".asoundrc"), "w") as f:
             f.write(f'pcm.!default {{ type file slave.pcm null file "{self.pipe}" format raw }}\n')
+            if mixer_server:
+                f.write(f'ctl.!default {{ type pulse server "{mixer_server}" }}\n')
         self.env = dict(desktop.env, HOME=folder)
         self._lock = threading.Lock()
         self._data = bytearray()

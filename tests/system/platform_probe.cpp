@@ -8,6 +8,8 @@
 //   play NAME   loop a sound          stop        end it
 //   took        print how long the last prepare, play or stop took, in
 //               microseconds
+//   outputs     print what the sound told it plays into since the last
+//               outputs, a line each: audible, muted, volume_zero, no_output
 //   show, hide  the test window       top 1|0     always on top or not
 //   winid       print the window's X id          quit
 //   servertime  print the X server's time of now, as the alerts take it
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     looping_sound sound;
     window_stacking stacking;
+    std::vector<const char *> outputs;
+    sound.on_output_known([&](sound_output output) {
+        outputs.push_back(output == sound_output::muted         ? "muted"
+                          : output == sound_output::volume_zero ? "volume_zero"
+                          : output == sound_output::no_output   ? "no_output"
+                                                                : "audible");
+    });
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("probe"));
@@ -77,6 +87,10 @@ int main(int argc, char *argv[])
         } else if (command == "took") {
             std::printf("%lld\n", static_cast<long long>(
                 std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+        } else if (command == "outputs") {
+            for (const char *output : outputs)
+                answer(output);
+            outputs.clear();
         } else if (command == "show") {
             window.show();
         } else if (command == "hide") {

@@ -2,7 +2,8 @@
 its samples reach the device within the alert's first second, loop from
 the file's last sample to its first and end at the stop; a server that
 comes later is used from the next alarm on, and while a server runs the
-device gets nothing.
+device gets nothing. What the alarm plays into is told: the device's
+mixer switched off or at zero, or no mixer at all, which is heard.
 
 Usage: test_alsa.py PLATFORM_PROBE
 """
@@ -15,7 +16,7 @@ import wave
 from alsa_devices import PipeDevice
 from desktop import TOOLS, run_tests
 from probe import Probe
-from processes import check, wait_for
+from processes import check, output, wait_for
 
 PROBE = sys.argv[1] if len(sys.argv) > 1 else ""
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -79,6 +80,57 @@ def test_rings_on_alsa_and_stops(desktop):
         check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
 
 
+def told(probe, wanted, what, seen):
+    """Waits for a new word of the probe's sound, until the latest is
+    `wanted`: each alarm tells what it plays into, and each change."""
+    before = len(seen)
+
+    def latest():
+        seen.extend(probe.send("outputs"))
+        return len(seen) > before and seen[-1] == wanted
+    try:
+        wait_for(latest, 3, what)
+    except TimeoutError:
+        raise AssertionError(f"{what}: told {seen}, not {wanted} last") from None
+
+
+def pactl(desktop, *argv):
+    check(output("pactl", *argv, env=desktop.env) is not None, f"pactl {' '.join(argv)} failed")
+
+
+def test_what_the_device_plays_into(desktop):
+    # Without a mixer, heard; with one, its switch and volume as the alarm
+    # starts and as they change while it rings.
+    sink = "timer_sink"
+    bare = PipeDevice(desktop, "alsa-bare")
+    with Probe(desktop, PROBE, without_server(bare, desktop.path("no-server"))) as probe:
+        probe.send(f"play {ALARM}")
+        told(probe, "audible", "a device without a mixer", [])
+        probe.send("stop")
+    device = PipeDevice(desktop, "alsa-mixer", mixer_server=desktop.env["PULSE_SERVER"])
+    seen = []
+    with Probe(desktop, PROBE, without_server(device, desktop.path("no-server"))) as probe:
+        for change, word, undo in ((("set-sink-mute", sink, "1"), "muted", ("set-sink-mute", sink, "0")),
+                                   (("set-sink-volume", sink, "0%"), "volume_zero",
+                                    ("set-sink-volume", sink, "100%"))):
+            probe.send(f"play {ALARM}")
+            told(probe, "audible", "the alarm's start", seen)
+            pactl(desktop, *change)
+            told(probe, word, f"{word} while it rings", seen)
+            pactl(desktop, *undo)
+            told(probe, "audible", f"{word} undone while it rings", seen)
+            probe.send("stop")
+            pactl(desktop, *change)
+            try:
+                probe.send(f"play {ALARM}")
+                told(probe, word, f"{word} at the alarm's start", seen)
+                probe.send("stop")
+            finally:
+                pactl(desktop, *undo)
+        check(device.starts, "the alarms did not play on the device")
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
 def heard_on_the_server(desktop, probe):
     recording = desktop.recording
     asked = recording.seconds_at(time.monotonic())
@@ -109,4 +161,5 @@ def test_with_a_server_the_device_gets_nothing(desktop):
 
 if __name__ == "__main__":
     sys.exit(run_tests([test_rings_on_alsa_and_stops, test_a_server_that_comes_later_takes_the_next_alarm,
-                        test_with_a_server_the_device_gets_nothing], TOOLS, window_manager=None))
+                        test_with_a_server_the_device_gets_nothing, test_what_the_device_plays_into], TOOLS,
+                       window_manager=None))

@@ -5,7 +5,10 @@ goes, plays every kind of WAV file, and a missing file, an undecodable one,
 a missing server or a hung one cost nothing but silence. Files of any length
 start as soon and take no more memory than the alarm; a broken file in the
 working folder gives way to the installed alarm, one that changes while it
-rings ends its sound; a missing sound module is reported once.
+rings ends its sound; a missing sound module is reported once. What an
+alarm plays into is told: the sink or the program's own stream muted or at
+volume zero, as the alarm starts and as it changes while it rings, and no
+output at all; mixers see the program's name and icon.
 
 Usage: test_sound.py PLATFORM_PROBE pulseaudio|pipewire
 """
@@ -485,10 +488,149 @@ def test_no_sound_server(desktop):
     with Probe(desktop, PROBE, env) as probe:
         probe.send("stop")  # up and running
         check_calls_return_at_once(probe, "without a server")
+        probe.send(f"play {ALARM}")
+        Told(probe).wait("no_output", "without a server")
+        probe.send("stop")
         check(probe.quit() == 0, "the probe failed on quit")
         lines = probe.stderr().splitlines()
         check(len(lines) == 1 and lines[0].startswith("vorlix-timer: ") and "ALSA" in lines[0],
               f"not one line that tells the alarms are silent: {lines}")
+
+
+class Told:
+    """What the probe's sound has told it plays into, gathered as asked."""
+
+    def __init__(self, probe):
+        self.probe = probe
+        self.seen = []
+
+    def wait(self, wanted, what, timeout=3):
+        """Waits for a new word, until the latest is `wanted`: each alarm
+        tells what it plays into, and each change."""
+        before = len(self.seen)
+
+        def latest():
+            self.seen += self.probe.send("outputs")
+            return len(self.seen) > before and self.seen[-1] == wanted
+        try:
+            wait_for(latest, timeout, what)
+        except TimeoutError:
+            raise AssertionError(f"{what}: told {self.seen}, not {wanted} last") from None
+
+    def since(self, count):
+        """What was told after the first `count` words."""
+        self.seen += self.probe.send("outputs")
+        return self.seen[count:]
+
+
+def program_stream_index(desktop, pid):
+    """The index of the program's one playback stream."""
+    streams = wait_for(lambda: program_streams(desktop, pid), 3, "the program's stream")
+    check(len(streams) == 1, f"{len(streams)} streams of the program")
+    return streams[0].split("\n", 1)[0].strip()
+
+
+# Each row: what the person does to the output, then what the alarm is
+# told to play into, and how it is undone. The sink is the default one,
+# the stream the program's own.
+OUTPUT_ROWS = [
+    ("the sink muted", ("set-sink-mute", SINK, "1"), "muted", ("set-sink-mute", SINK, "0")),
+    ("the sink at zero", ("set-sink-volume", SINK, "0"), "volume_zero", ("set-sink-volume", SINK, "100%")),
+    ("the stream muted", ("set-sink-input-mute", "{stream}", "1"), "muted",
+     ("set-sink-input-mute", "{stream}", "0")),
+    ("the stream at zero", ("set-sink-input-volume", "{stream}", "0"), "volume_zero",
+     ("set-sink-input-volume", "{stream}", "100%")),
+]
+
+
+def test_what_the_alarm_plays_into(desktop):
+    with Probe(desktop, PROBE) as probe:
+        told = Told(probe)
+        probe.send(f"play {ALARM}")
+        told.wait("audible", "the alarm's start")
+        # Not a word of what the server shows of a stream it is still
+        # setting up (PipeWire: at zero until its session manager acts).
+        check(told.seen == ["audible"], f"the alarm's start told {told.seen}")
+        stream = program_stream_index(desktop, probe.process.pid)
+        for what, change, word, undo in OUTPUT_ROWS:
+            # While it rings: told at the change, and again at its undoing.
+            pactl(desktop, *(a.format(stream=stream) for a in change))
+            told.wait(word, f"{what} while it rings")
+            pactl(desktop, *(a.format(stream=stream) for a in undo))
+            told.wait("audible", f"{what}, undone while it rings")
+        # One channel of two at zero is still heard.
+        count = len(told.seen)
+        pactl(desktop, "set-sink-volume", SINK, "0%", "100%")
+        time.sleep(0.5)
+        pactl(desktop, "set-sink-volume", SINK, "100%")
+        check("volume_zero" not in told.since(count), f"one channel at zero: told {told.seen[count:]}")
+        probe.send("stop")
+        # At the start of the next alarm.
+        for what, change, word, undo in OUTPUT_ROWS[:2]:
+            pactl(desktop, *change)
+            try:
+                probe.send(f"play {ALARM}")
+                told.wait(word, f"{what} before the alarm")
+                probe.send("stop")
+            finally:
+                pactl(desktop, *undo)
+        check(probe.stderr() == "", f"output on stderr: {probe.stderr()!r}")
+
+
+def test_a_stream_muted_stays_muted_under_stream_restore(desktop):
+    # The server keeps the stream's mute for the program's next stream, by
+    # its name: the program never undoes it, it tells it. PulseAudio's
+    # stream restore, which our server does not load by itself; on PipeWire
+    # the session manager restores streams.
+    restore = (pactl(desktop, "load-module", "module-stream-restore", "restore_device=false")
+               if SERVER == "pulseaudio" else None)
+    try:
+        with Probe(desktop, PROBE) as probe:
+            told = Told(probe)
+            probe.send(f"play {ALARM}")
+            told.wait("audible", "the first alarm")
+            stream = program_stream_index(desktop, probe.process.pid)
+            pactl(desktop, "set-sink-input-mute", stream, "1")
+            told.wait("muted", "the stream muted while it rings")
+            probe.send("stop")
+            probe.send(f"play {ALARM}")
+            told.wait("muted", "the next alarm, restored")
+            stream = program_stream_index(desktop, probe.process.pid)
+            check("Mute: yes" in program_streams(desktop, probe.process.pid)[0], "the restored stream is not muted")
+            # Undone by the person, as a mixer would, for the alarms after.
+            pactl(desktop, "set-sink-input-mute", stream, "0")
+            told.wait("audible", "the stream unmuted while it rings")
+            probe.send("stop")
+    finally:
+        if restore:
+            pactl(desktop, "unload-module", restore)
+
+
+def properties(block):
+    """The `key = "value"` properties of one block of pactl's list."""
+    found = {}
+    for line in block.splitlines():
+        key, equals, value = line.strip().partition(" = ")
+        if equals and value.startswith('"'):
+            found[key] = value.strip('"')
+    return found
+
+
+def test_mixers_name_the_alarm(desktop):
+    names = {"application.name": "Vorlix Timer_104", "application.id": "vorlix-timer",
+             "application.icon_name": "vorlix-timer"}
+    with Probe(desktop, PROBE) as probe:
+        probe.send(f"play {ALARM}")
+        pid = probe.process.pid
+        stream = properties(wait_for(lambda: program_streams(desktop, pid), 3, "the program's stream")[0])
+        clients = [properties(block) for block in pactl(desktop, "list", "clients").split("Client #")[1:]]
+        client = [c for c in clients if c.get("application.process.id") == str(pid)]
+        probe.send("stop")
+    check(stream.get("media.name") == "Allarme", f"the stream is named {stream.get('media.name')!r}")
+    check(len(client) == 1, f"{len(client)} clients of the program")
+    for key, value in names.items():
+        check(client[0].get(key) == value, f"the client's {key} is {client[0].get(key)!r}")
+        check(stream.get(key) == value, f"the stream's {key} is {stream.get(key)!r}")
 
 
 def program_streams(desktop, pid):
@@ -903,6 +1045,7 @@ def test_a_missing_module_is_told_once(desktop):
             probe.send(f"play {ALARM}")
             recording.wait_until(asked + 0.5)
             check(recording.sound(asked).first_sound() is None, "sound without the module")
+            check(probe.send("outputs") == ["no_output"], "without the module, not told no output once")
             probe.send("stop")
         check(probe.quit() == 0, "the probe failed on quit")
         lines = probe.stderr().splitlines()
@@ -917,7 +1060,9 @@ if __name__ == "__main__":
                         test_missing_file_is_silence, test_every_format_plays_its_pattern,
                         test_undecodable_files_are_silence, test_sounds_at_every_play,
                         test_output_removed_while_ringing, test_next_alarm_follows_the_default,
-                        test_server_restarted_while_ringing, test_nothing_is_left_after_a_stop,
+                        test_server_restarted_while_ringing, test_what_the_alarm_plays_into,
+                        test_a_stream_muted_stays_muted_under_stream_restore, test_mixers_name_the_alarm,
+                        test_nothing_is_left_after_a_stop,
                         test_the_sink_suspends_after_the_alarm, test_no_sound_server, test_hung_server,
                         test_files_of_any_length, test_broken_files_give_way_to_the_installed_alarm,
                         test_a_file_that_changes_while_it_rings, test_an_install_folder_whose_name_is_not_text,
