@@ -14,7 +14,7 @@ import time
 import screenshot
 from desktop import run_tests
 from processes import check, end, wait_for
-from wayland_compositors import WAYLAND_COMPOSITORS
+from wayland_compositors import WAYLAND_COMPOSITORS, compositor_tools
 from window_tools import server_time, tool
 from x_server import WINDOW_MANAGERS
 from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
@@ -24,7 +24,7 @@ from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, cli
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
 # compositor with Xwayland.
-MANAGER_TOOLS = ((WAYLAND_COMPOSITORS[WINDOW_MANAGER](None)[0], "Xwayland") if WINDOW_MANAGER in WAYLAND_COMPOSITORS
+MANAGER_TOOLS = (compositor_tools(WINDOW_MANAGER) if WINDOW_MANAGER in WAYLAND_COMPOSITORS
                  else (WINDOW_MANAGERS[WINDOW_MANAGER][0][0],))
 
 ALERT_COLOUR = (0xFF, 0xFF, 0x80)
@@ -244,6 +244,11 @@ def test_the_interface_window_stays_in_view(desktop):
         check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"the interface window is a tool window: {types}")
         check("not found" in tool(desktop, "xprop", "-id", display, "WM_TRANSIENT_FOR"),
               "the interface window is transient for no other window")
+        # ICCCM's window that takes no input: a manager that is offered
+        # WM_TAKE_FOCUS gives it the focus as it maps it.
+        hints = " ".join(tool(desktop, "xprop", "-id", display, "WM_HINTS", "WM_PROTOCOLS").split())
+        check("accepts input or input focus: False" in hints and "WM_TAKE_FOCUS" not in hints,
+              f"the interface window takes no input: {hints}")
         # xfwm4 gives the new window the focus; the person takes it back.
         tool(desktop, "xdotool", "windowactivate", "--sync", xterm_window)
 
