@@ -38,7 +38,9 @@ def compositor_tools(name):
 
 def _write_sway_config(path, session):
     """sway with Xwayland on one headless output of the size the tests
-    expect, no bar, and the focus moved by nobody but the test."""
+    expect, no bar, and the focus moved by nobody but the test. Otherwise
+    as sway comes: a window that can be resized is tiled, others float,
+    above the tiled ones."""
     with open(path, "w") as config:
         config.write("xwayland enable\n"
                      "output * resolution 1280x1024\n"
@@ -64,7 +66,7 @@ class WaylandCompositor:
     def start(self):
         desktop, name = self.desktop, self.name
         # The session's files, in a folder of the compositor's user.
-        folder = desktop.path(name)
+        folder = desktop.path("compositor")
         os.mkdir(folder, 0o700)
         report, session_end, session = (os.path.join(folder, part) for part in ("session", "session-end", "session.sh"))
         os.mkfifo(session_end, 0o600)
@@ -99,7 +101,7 @@ class WaylandCompositor:
             env.update(HOME=folder, XDG_RUNTIME_DIR=runtime)
             argv = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", *argv]
         with open(session, "w") as f:
-            f.write(f'#!/bin/sh\n{before}printf "%s\\n" "$DISPLAY" "$XAUTHORITY" "$WAYLAND_DISPLAY" > "{report}.part"'
+            f.write(f'#!/bin/sh\n{before}printf "%s\\n" "$DISPLAY" "$XAUTHORITY" "$WAYLAND_DISPLAY" "$SWAYSOCK" > "{report}.part"'
                     f' && mv "{report}.part" "{report}" && read -r _ < "{session_end}"{after}\n')
         os.chmod(session, 0o755)
         self.process = desktop.spawn(argv, env=env, log=name)
@@ -107,11 +109,14 @@ class WaylandCompositor:
                  name + " and its Xwayland")
         check(os.path.exists(report), f"{name} ended: " + desktop.log(name))
         with open(report) as f:
-            display, authority, wayland_display = (f.read().splitlines() + ["", ""])[:3]
+            display, authority, wayland_display, sway_socket = (f.read().splitlines() + ["", "", ""])[:4]
         # sway names its socket itself, in its own runtime folder.
         desktop.env.update(DISPLAY=display, WAYLAND_DISPLAY=os.path.join(runtime, wayland_display or WAYLAND_DISPLAY))
         if authority:
             desktop.env["XAUTHORITY"] = authority
+        if sway_socket:
+            # For swaymsg: sway's own commands and what it says of its windows.
+            desktop.env["SWAYSOCK"] = sway_socket
         # Our own Xwayland, not another X server that holds the number.
         check(self._xwayland_serves(display), f"{name} started no Xwayland on {display}: "
               + desktop.log(name))
