@@ -132,8 +132,9 @@ KEEPS_WINDOWS_ABOVE = WINDOW_MANAGER != "i3"
 # knows alone, none of those the program asks for (above, off the task bar,
 # sticky); sway has no task bar.
 SHOWS_OUR_STATES = WINDOW_MANAGER != "sway"
-# sway places a floating window itself, its client area centred on the
-# workspace, whatever place the program asks for.
+# sway places every window itself, whatever place the program asks for: it
+# tiles one that can be resized, as the main window, and centres a
+# floating one by its client area.
 PLACES_BY_ITSELF = WINDOW_MANAGER == "sway"
 # sway tells X clients nothing of its workspaces and keeps a window on the
 # one it was mapped on: no window of a program follows the person.
@@ -189,8 +190,7 @@ def test_the_main_window_is_centred_by_its_frame(desktop):
     try:
         main = window(desktop, program, MAIN)
         if PLACES_BY_ITSELF:
-            print(f"{WINDOW_MANAGER}: centres the main window by its client area: {outer_rect(desktop, main)}",
-                  flush=True)
+            print(f"{WINDOW_MANAGER}: places the main window itself: {outer_rect(desktop, main)}", flush=True)
             return
 
         def centre_offset():
@@ -208,17 +208,20 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
     # on "Prosegui"; a period's alert without it, with the focus on "Esci".
     rows = [("0", ["Return"], "the final alert"),
             ("0,0", ["Tab", "Return"], "a period's alert")]
-    for sequence, answer, what in rows:
+    # sway draws the alert, a floating window, above the tiled ones: there
+    # the alerts come above an xterm that is tiled, not full-screen.
+    placements = [("-fullscreen",)] + ([()] if WINDOW_MANAGER == "sway" else [])
+    for placement, (sequence, answer, what) in ((p, row) for p in placements for row in rows):
         program = start(desktop)
         xterm = None
         try:
             main = window(desktop, program, MAIN)
             prompt = ask_with(desktop, program, main, sequence)
-            xterm, xterm_window = xterm_on_top(desktop, "-fullscreen")
+            xterm, xterm_window = xterm_on_top(desktop, *placement)
             answered = server_time(desktop)
             answer_unseen(desktop, prompt, answer)
             shown = time.monotonic()
-            if FULL_SCREEN_STAYS_ABOVE:
+            if FULL_SCREEN_STAYS_ABOVE and placement:
                 alert = wait_for(lambda: listed_window(desktop, program, "OK"), 10, what)
                 wait_for(lambda: is_active(desktop, alert) or asks_for_attention(desktop, alert), 5,
                          f"{what} to be active or to ask for attention")
