@@ -58,11 +58,12 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, window_dress
 }
 
 // Qt lists WM_TAKE_FOCUS among the protocols of every window it makes,
-// which with the input hint off says that the window takes the focus itself
+// which with the input hint off says that the window sets the focus itself
 // when offered it (ICCCM's globally active model): sway then gives it the
-// focus as it maps it, offers it, and the keyboard goes nowhere. Qt's list
-// without it makes the window one that takes no input; Qt writes its list
-// only as it makes the native window.
+// focus as it maps it, only offers it the X focus, which the window does not
+// take, and the keyboard goes nowhere. Qt's list without it makes the window
+// one that takes no input. Qt writes its list only as it makes the native
+// window.
 void x11_window::refuse_focus_offers()
 {
     std::vector<xcb_atom_t> protocols = {x_->atom(x11_atom::wm_delete_window), x_->atom(x11_atom::net_wm_ping)};
