@@ -129,15 +129,16 @@ FULL_SCREEN_STAYS_ABOVE = WINDOW_MANAGER in ("i3", "fluxbox", "sway")
 # window the person works in. sway draws floating windows above tiled ones.
 KEEPS_WINDOWS_ABOVE = WINDOW_MANAGER != "i3"
 # sway's X window manager writes a window's _NET_WM_STATE with the states it
-# knows alone, none of those the program asks for (above, off the task bar,
-# sticky); sway has no task bar.
+# knows alone (its _NET_SUPPORTED), none of those the program asks for
+# (above, off the task bar, sticky); sway has no task bar.
 SHOWS_OUR_STATES = WINDOW_MANAGER != "sway"
 # sway places every window itself, whatever place the program asks for: it
 # tiles one that can be resized, as the main window, and centres a
 # floating one by its client area.
 PLACES_BY_ITSELF = WINDOW_MANAGER == "sway"
-# sway tells X clients nothing of its workspaces and keeps a window on the
-# one it was mapped on: no window of a program follows the person.
+# sway tells X clients nothing of its workspaces and reads neither
+# _NET_WM_DESKTOP nor _NET_WM_STATE_STICKY: a window stays on the workspace
+# it was mapped on, and no window of a program follows the person.
 KEEPS_WINDOWS_ON_THEIR_WORKSPACE = WINDOW_MANAGER == "sway"
 
 
