@@ -15,12 +15,16 @@
     X(net_wm_state_demands_attention, "_NET_WM_STATE_DEMANDS_ATTENTION")       \
     X(net_wm_state_skip_taskbar, "_NET_WM_STATE_SKIP_TASKBAR")                 \
     X(net_wm_state_sticky, "_NET_WM_STATE_STICKY")                             \
+    X(net_wm_ping, "_NET_WM_PING")                                             \
+    X(net_wm_sync_request, "_NET_WM_SYNC_REQUEST")                             \
     X(net_wm_user_time, "_NET_WM_USER_TIME")                                   \
     X(net_wm_user_time_window, "_NET_WM_USER_TIME_WINDOW")                     \
     X(net_wm_window_type, "_NET_WM_WINDOW_TYPE")                               \
     X(net_wm_window_type_normal, "_NET_WM_WINDOW_TYPE_NORMAL")                 \
     X(net_wm_window_type_utility, "_NET_WM_WINDOW_TYPE_UTILITY")               \
-    X(utf8_string, "UTF8_STRING")
+    X(utf8_string, "UTF8_STRING")                                              \
+    X(wm_delete_window, "WM_DELETE_WINDOW")                                    \
+    X(wm_protocols, "WM_PROTOCOLS")
 
 enum class x11_atom {
 #define VORLIX_X11_ATOM_ENUM(name, text) name,

@@ -38,8 +38,7 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, window_dress
     window.installEventFilter(this);
     if (!how_.takes_focus) {
         // Before the native window is made: Qt then writes the input hint
-        // off and leaves WM_TAKE_FOCUS out of its protocols, and asks for no
-        // activation at its showings.
+        // off, and asks for no activation at its showings.
         window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         window.setAttribute(Qt::WA_ShowWithoutActivating);
     }
@@ -48,12 +47,31 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, window_dress
     // Makes the native window now, so that the manager's answer about the
     // frame comes in while the window is made ready.
     id_ = native_window(window);
+    if (!how_.takes_focus)
+        refuse_focus_offers();
     // Only the windows placed by their frame ask for it; a tool window's
     // frame is no guess for the others'.
     if (placed_by_frame())
         send_to_window_manager(*x_, id_, x_->atom(x11_atom::net_request_frame_extents));
     x_->flush();
     watch_.emplace([this](const xcb_generic_event_t &event) { seen(event); });
+}
+
+// Qt lists WM_TAKE_FOCUS among the protocols of every window it makes,
+// which with the input hint off says that the window sets the focus itself
+// when offered it (ICCCM's globally active model): sway then gives it the
+// focus as it maps it, only offers it the X focus, which the window does not
+// take, and the keyboard goes nowhere. Qt's list without it makes the window
+// one that takes no input. Qt writes its list only as it makes the native
+// window.
+void x11_window::refuse_focus_offers()
+{
+    std::vector<xcb_atom_t> protocols = {x_->atom(x11_atom::wm_delete_window), x_->atom(x11_atom::net_wm_ping)};
+    // Where Qt lists it: the server has the SYNC extension.
+    const xcb_query_extension_reply_t *sync = xcb_get_extension_data(x_->get(), &xcb_sync_id);
+    if (sync && sync->present)
+        protocols.push_back(x_->atom(x11_atom::net_wm_sync_request));
+    set_atom_list(x_->get(), id_, x_->atom(x11_atom::wm_protocols), protocols);
 }
 
 bool x11_window::placed_by_frame() const

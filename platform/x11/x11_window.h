@@ -70,6 +70,8 @@ public:
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The protocols Qt gives the window, but for the offer of the focus.
+    void refuse_focus_offers();
     // Opened centred by its outer rectangle, so it asks for its frame.
     bool placed_by_frame() const;
     // Its own frame once the manager has told it, else the last one given.

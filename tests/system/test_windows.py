@@ -7,15 +7,16 @@ keep their places and stay off the task bar where they should.
 Usage: test_windows.py VORLIX_TIMER WINDOW_MANAGER
 """
 
+import json
 import re
 import sys
 import time
 
 import screenshot
 from desktop import run_tests
-from processes import check, end, wait_for
-from wayland_compositors import WAYLAND_COMPOSITORS
-from window_tools import server_time, tool
+from processes import check, end, output, wait_for
+from wayland_compositors import WAYLAND_COMPOSITORS, compositor_tools
+from window_tools import server_time, sway_windows, tool
 from x_server import WINDOW_MANAGERS
 from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
                           run_with_the_interface, settled_outer_rect, stacking, start, type_sequence, viewable,
@@ -24,7 +25,7 @@ from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, cli
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
 # compositor with Xwayland.
-MANAGER_TOOLS = ((WAYLAND_COMPOSITORS[WINDOW_MANAGER](None)[0], "Xwayland") if WINDOW_MANAGER in WAYLAND_COMPOSITORS
+MANAGER_TOOLS = (compositor_tools(WINDOW_MANAGER) if WINDOW_MANAGER in WAYLAND_COMPOSITORS
                  else (WINDOW_MANAGERS[WINDOW_MANAGER][0][0],))
 
 ALERT_COLOUR = (0xFF, 0xFF, 0x80)
@@ -57,11 +58,31 @@ def user_time(desktop, w):
     return found and int(found.group(1))
 
 
+# The red, green and blue of the pixel at the middle of a window, read from
+# the window alone.
+PIXEL_AT_CENTRE = """
+import sys
+from Xlib import X, display
+connection = display.Display()
+window = connection.create_resource_object("window", int(sys.argv[1], 16))
+size = window.get_geometry()
+visual = next(v for d in connection.screen().allowed_depths for v in d.visuals
+              if v.visual_id == window.get_attributes().visual)
+pixel = int.from_bytes(window.get_image(size.width // 2, size.height // 2, 1, 1, X.ZPixmap, 0xFFFFFFFF).data[:4],
+                       "little" if connection.display.info.image_byte_order == X.LSBFirst else "big")
+print(*((pixel & mask) * 255 // mask for mask in (visual.red_mask, visual.green_mask, visual.blue_mask)))
+"""
+
+
 def colour_at_centre(desktop, w):
     """The colour at the middle of the window's client area. Taken from the
     window itself: Xvfb's image of the whole screen keeps the black of a
     window mapped after the first until the window is exposed anew, though
-    the window holds what the program drew."""
+    the window holds what the program drew. Under sway, Xwayland refuses
+    xwd's image of the interface window (BadMatch) while the xterm is tiled
+    beside the main window, and gives a pixel of it asked for alone."""
+    if WINDOW_MANAGER == "sway":
+        return tuple(map(int, output(sys.executable, "-c", PIXEL_AT_CENTRE, w, env=desktop.env).split()))
     width, height, rows = screenshot.grab(desktop.env, w)
     return tuple(rows[height // 2][3 * (width // 2):3 * (width // 2) + 3])
 
@@ -70,11 +91,22 @@ def near(colour, wanted, tolerance=8):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
 
 
+def activate(desktop, w):
+    """The person brings the window to the front. sway takes a program's
+    request to activate a window for a request for attention, so it is told
+    by its own command."""
+    if WINDOW_MANAGER == "sway":
+        tool(desktop, "swaymsg", f"[id={int(w, 16)}] focus")
+        wait_for(lambda: is_active(desktop, w), 5, f"{w} to be active")
+    else:
+        tool(desktop, "xdotool", "windowactivate", "--sync", w)
+
+
 def xterm_on_top(desktop, *placement):
     """An xterm, active, and typed into as a person would."""
     xterm = desktop.spawn(["xterm", *placement], log="xterm")
     w = wait_for(lambda: pid_window(desktop, xterm.pid), 10, "the xterm")
-    tool(desktop, "xdotool", "windowactivate", "--sync", w)
+    activate(desktop, w)
     wait_for(lambda: is_active(desktop, w) and viewable(desktop, w), 10, "the xterm to be active")
     tool(desktop, "xdotool", "type", "--delay", "10", "echo")
     return xterm, w
@@ -87,14 +119,27 @@ def answer_unseen(desktop, prompt, keys):
     tool(desktop, "xdotool", "key", "--window", prompt, *keys)
 
 
-# A full-screen program stays above the alert under these managers: i3 keeps
-# another program's new window off a full-screen one (its default
-# popup_during_fullscreen smart), fluxbox keeps a full-screen window in a
-# layer above the windows kept on top. There the alert asks for attention.
-FULL_SCREEN_STAYS_ABOVE = WINDOW_MANAGER in ("i3", "fluxbox")
+# A full-screen program stays above the alert under these managers: i3 and
+# sway keep another program's new window off a full-screen one (their
+# default popup_during_fullscreen smart), fluxbox keeps a full-screen window
+# in a layer above the windows kept on top. There the alert asks for
+# attention.
+FULL_SCREEN_STAYS_ABOVE = WINDOW_MANAGER in ("i3", "fluxbox", "sway")
 # i3 has no always-on-top band: a floating window goes under whichever
-# window the person works in.
+# window the person works in. sway draws floating windows above tiled ones.
 KEEPS_WINDOWS_ABOVE = WINDOW_MANAGER != "i3"
+# sway's X window manager writes a window's _NET_WM_STATE with the states it
+# knows alone (its _NET_SUPPORTED), none of those the program asks for
+# (above, off the task bar, sticky); sway has no task bar.
+SHOWS_OUR_STATES = WINDOW_MANAGER != "sway"
+# sway places every window itself, whatever place the program asks for: it
+# tiles one that can be resized, as the main window, and centres a
+# floating one by its client area.
+PLACES_BY_ITSELF = WINDOW_MANAGER == "sway"
+# sway tells X clients nothing of its workspaces and reads neither
+# _NET_WM_DESKTOP nor _NET_WM_STATE_STICKY: a window stays on the workspace
+# it was mapped on, and no window of a program follows the person.
+KEEPS_WINDOWS_ON_THEIR_WORKSPACE = WINDOW_MANAGER == "sway"
 
 
 def asks_for_attention(desktop, w):
@@ -135,6 +180,8 @@ def type_into_focus_until(desktop, moment):
 
 
 def check_off_taskbar(desktop, w, what):
+    if not SHOWS_OUR_STATES:
+        return
     states = atom_set(desktop, w, "_NET_WM_STATE")
     check({"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= states, f"{what} states: {states}")
 
@@ -143,6 +190,9 @@ def test_the_main_window_is_centred_by_its_frame(desktop):
     program = start(desktop)
     try:
         main = window(desktop, program, MAIN)
+        if PLACES_BY_ITSELF:
+            print(f"{WINDOW_MANAGER}: places the main window itself: {outer_rect(desktop, main)}", flush=True)
+            return
 
         def centre_offset():
             x, y, width, height = outer_rect(desktop, main)
@@ -159,17 +209,20 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
     # on "Prosegui"; a period's alert without it, with the focus on "Esci".
     rows = [("0", ["Return"], "the final alert"),
             ("0,0", ["Tab", "Return"], "a period's alert")]
-    for sequence, answer, what in rows:
+    # sway draws the alert, a floating window, above the tiled ones: there
+    # the alerts come above an xterm that is tiled, not full-screen.
+    placements = [("-fullscreen",)] + ([()] if WINDOW_MANAGER == "sway" else [])
+    for placement, (sequence, answer, what) in ((p, row) for p in placements for row in rows):
         program = start(desktop)
         xterm = None
         try:
             main = window(desktop, program, MAIN)
             prompt = ask_with(desktop, program, main, sequence)
-            xterm, xterm_window = xterm_on_top(desktop, "-fullscreen")
+            xterm, xterm_window = xterm_on_top(desktop, *placement)
             answered = server_time(desktop)
             answer_unseen(desktop, prompt, answer)
             shown = time.monotonic()
-            if FULL_SCREEN_STAYS_ABOVE:
+            if FULL_SCREEN_STAYS_ABOVE and placement:
                 alert = wait_for(lambda: listed_window(desktop, program, "OK"), 10, what)
                 wait_for(lambda: is_active(desktop, alert) or asks_for_attention(desktop, alert), 5,
                          f"{what} to be active or to ask for attention")
@@ -195,7 +248,7 @@ def test_the_alerts_come_above_a_full_screen_program(desktop):
                 check_off_taskbar(desktop, alert, "the second alert")
                 wait_for(lambda: is_active(desktop, alert), 5, "the second alert to be active")
             if not is_active(desktop, alert):
-                tool(desktop, "xdotool", "windowactivate", "--sync", alert)
+                activate(desktop, alert)
             time.sleep(KEY_DELAY + 0.1)
             key(desktop, "Return")
             if sequence == "0":
@@ -244,8 +297,13 @@ def test_the_interface_window_stays_in_view(desktop):
         check("_NET_WM_WINDOW_TYPE_UTILITY" in types, f"the interface window is a tool window: {types}")
         check("not found" in tool(desktop, "xprop", "-id", display, "WM_TRANSIENT_FOR"),
               "the interface window is transient for no other window")
+        # ICCCM's window that takes no input: a manager that is offered
+        # WM_TAKE_FOCUS gives it the focus as it maps it.
+        hints = " ".join(tool(desktop, "xprop", "-id", display, "WM_HINTS", "WM_PROTOCOLS").split())
+        check("accepts input or input focus: False" in hints and "WM_TAKE_FOCUS" not in hints,
+              f"the interface window takes no input: {hints}")
         # xfwm4 gives the new window the focus; the person takes it back.
-        tool(desktop, "xdotool", "windowactivate", "--sync", xterm_window)
+        activate(desktop, xterm_window)
 
         def in_view(colour, name, above=True):
             go_on_in(desktop, xterm_window)
@@ -269,14 +327,14 @@ def test_the_interface_window_stays_in_view(desktop):
         # of no minutes, then black for the next one; the xterm is activated
         # once the interface window is up.
         # With the keyboard: the interface window may lie over the sequence box.
-        tool(desktop, "xdotool", "windowactivate", "--sync", main)
+        activate(desktop, main)
         key(desktop, "Tab")   # from "AVVIO" to the sequence box, all of it selected
         tool(desktop, "xdotool", "type", "--delay", "20", "0,1")
         key(desktop, "shift+Tab", "Return")
         wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
         key(desktop, "Return")
         wait_for(lambda: window(desktop, program, "Interfaccia") is None, 10, "the prompt to go")
-        tool(desktop, "xdotool", "windowactivate", "--sync", xterm_window)
+        activate(desktop, xterm_window)
         in_view((0, 0, 0), "black", above=not UTILITY_FOLLOWS_ITS_PROGRAM)
     finally:
         end(program)
@@ -291,11 +349,12 @@ def test_windows_come_back_where_they_were(desktop):
         type_sequence(desktop, main, "0")
         places = {"Interfaccia": [], "OK": []}
         for _ in range(10):
-            tool(desktop, "xdotool", "windowactivate", "--sync", main)
+            activate(desktop, main)
             key(desktop, "Return")
             prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
-            wait_for(lambda: "_NET_FRAME_EXTENTS(CARDINAL)" in tool(desktop, "xprop", "-id", prompt,
-                                                                    "_NET_FRAME_EXTENTS"), 10, "the prompt's frame")
+            # sway tells X clients nothing of the frames it draws.
+            wait_for(lambda: WINDOW_MANAGER == "sway" or "_NET_FRAME_EXTENTS(CARDINAL)"
+                     in tool(desktop, "xprop", "-id", prompt, "_NET_FRAME_EXTENTS"), 10, "the prompt's frame")
             places["Interfaccia"].append(settled_outer_rect(desktop, prompt))
             key(desktop, "Return")   # "Sì", and the final alert of a run of no minutes
             alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
@@ -330,6 +389,8 @@ def test_an_alert_shown_again_at_once_comes_back_where_it_was(desktop):
 
 
 def current_workspace(desktop):
+    if WINDOW_MANAGER == "sway":
+        return next(w["num"] - 1 for w in json.loads(tool(desktop, "swaymsg", "-t", "get_workspaces")) if w["focused"])
     found = re.search(r"= (\d+)", tool(desktop, "xprop", "-root", "_NET_CURRENT_DESKTOP"))
     return found and int(found.group(1))
 
@@ -341,9 +402,12 @@ def number_of_workspaces(desktop):
 
 def switch_workspace(desktop, number):
     """The person goes to another workspace. i3 has as many desktops as it has
-    workspaces in use, so it is asked by its own command for one more."""
+    workspaces in use, so it is asked by its own command for one more, as is
+    sway, which tells X clients nothing of its workspaces."""
     if WINDOW_MANAGER == "i3":
         tool(desktop, "i3-msg", f"workspace {number + 1}")
+    elif WINDOW_MANAGER == "sway":
+        tool(desktop, "swaymsg", f"workspace number {number + 1}")
     else:
         # Some managers start with a single workspace.
         if number_of_workspaces(desktop) <= number:
@@ -366,6 +430,9 @@ def test_the_interface_window_follows_the_person_to_another_workspace(desktop):
     program = start(desktop)
     try:
         main, display = run_with_the_interface(desktop, program, "1")
+        if KEEPS_WINDOWS_ON_THEIR_WORKSPACE:
+            print(f"{WINDOW_MANAGER}: keeps the interface window on its workspace", flush=True)
+            return
         switch_workspace(desktop, 1)
         try:
             wait_for(lambda: viewable(desktop, display) and on_every_workspace(desktop, display), 2,
@@ -387,10 +454,14 @@ def test_an_alert_comes_on_the_workspace_the_person_is_on(desktop):
         try:
             answer_unseen(desktop, prompt, ["Tab", "Return"])   # "No": the final alert
             alert = wait_for(lambda: listed_window(desktop, program, "OK"), 10, "the alert")
-            desktop_of = lambda: re.search(r"= (\d+)", tool(desktop, "xprop", "-id", alert, "_NET_WM_DESKTOP"))
-            wait_for(lambda: viewable(desktop, alert)
-                     and (on_every_workspace(desktop, alert) or (d := desktop_of()) and int(d.group(1)) == 1), 5,
-                     f"the alert on workspace 1: {workspace_state(desktop, alert)}")
+            if KEEPS_WINDOWS_ON_THEIR_WORKSPACE:
+                wait_for(lambda: any(w["id"] == alert and w["workspace"] == "2" for w in sway_windows(desktop)), 5,
+                         f"the alert on workspace 1: {sway_windows(desktop)}")
+            else:
+                desktop_of = lambda: re.search(r"= (\d+)", tool(desktop, "xprop", "-id", alert, "_NET_WM_DESKTOP"))
+                wait_for(lambda: viewable(desktop, alert)
+                         and (on_every_workspace(desktop, alert) or (d := desktop_of()) and int(d.group(1)) == 1),
+                         5, f"the alert on workspace 1: {workspace_state(desktop, alert)}")
         finally:
             switch_workspace(desktop, 0)
     finally:

@@ -10,7 +10,7 @@ import time
 
 from desktop import TOOLS as DESKTOP_TOOLS
 from processes import check, wait_for
-from window_tools import atoms, geometry, managed, tool
+from window_tools import atoms, geometry, managed, sway_windows, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = DESKTOP_TOOLS + ("xdotool",)
@@ -52,6 +52,8 @@ def window(desktop, program, title):
 
 def outer_rect(desktop, w):
     """The window's rectangle with the frame the window manager gives it."""
+    if "SWAYSOCK" in desktop.env:
+        return next(found["outer"] for found in sway_windows(desktop) if found["id"] == w)
     x, y, width, height = geometry(desktop, w)
     text = tool(desktop, "xprop", "-id", w, "_NET_FRAME_EXTENTS")
     left, right, top, bottom = map(int, re.findall(r"\d+", text.split("=")[1]))
@@ -64,6 +66,9 @@ def atom_set(desktop, w, prop):
 
 def stacking(desktop):
     """The managed windows from the bottom of the stack to its top."""
+    if "SWAYSOCK" in desktop.env:
+        # sway draws by its tree, not by the X stacking order.
+        return [found["id"] for found in sway_windows(desktop)]
     listed = tool(desktop, "xprop", "-root", "_NET_CLIENT_LIST_STACKING")
     return re.findall(r"0x[0-9a-f]+", listed)
 

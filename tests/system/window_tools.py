@@ -1,5 +1,6 @@
 """What the desktop's own tools (xprop, xwininfo) say about a window of the private desktop."""
 
+import json
 import re
 import sys
 
@@ -28,6 +29,34 @@ def geometry(desktop, window):
     text = tool(desktop, "xwininfo", "-id", window)
     keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
     return tuple(int(re.search(rf"{key}:\s+(-?\d+)", text).group(1)) for key in keys)
+
+
+def sway_windows(desktop):
+    """The X windows sway shows, as its tree has them: for each, from the
+    bottom of what sway draws to its top, its id ("0x..."), its workspace's
+    name, its outer rectangle (x, y, width, height: sway draws the frames
+    itself and tells X clients nothing of them) and whether it floats. sway
+    draws a workspace's floating windows above its tiled ones, and a
+    full-screen window above both."""
+    found = []
+
+    def walk(node, workspace, floating):
+        if node["type"] == "workspace":
+            workspace = node["name"]
+        if node.get("window"):
+            rect, title = node["rect"], node["deco_rect"]
+            # A floating window's title bar lies above its rectangle.
+            top = rect["y"] - title["height"] if floating else rect["y"]
+            found.append({"id": hex(node["window"]), "workspace": workspace, "floating": floating,
+                          "full_screen": bool(node.get("fullscreen_mode")),
+                          "outer": (rect["x"], top, rect["width"], rect["y"] + rect["height"] - top)})
+        for child in node.get("nodes", []):
+            walk(child, workspace, floating)
+        for child in node.get("floating_nodes", []):
+            walk(child, workspace, True)
+
+    walk(json.loads(tool(desktop, "swaymsg", "-t", "get_tree")), None, False)
+    return sorted(found, key=lambda w: (w["full_screen"], w["floating"]))
 
 
 SERVER_TIME = """
