@@ -3,13 +3,14 @@
 // The program on the real platform, its windows and its run state.
 
 #include "boottime_clock.h"
-#include "dbus_suspend_inhibitor.h"
 #include "looping_sound.h"
 #include "message_box.h"
 #include "platform_services.h"
 #include "process_exit.h"
 #include "qt_event_pump.h"
 #include "run_state.h"
+#include "screen_waking.h"
+#include "suspend_holds.h"
 #include "timer_logic.h"
 #include "window_dresser.h"
 #include "window_set.h"
@@ -34,7 +35,8 @@ private:
     window_showing showing_;
     message_box messages_;
     process_exit exit_;
-    dbus_suspend_inhibitor inhibitor_;
+    suspend_holds inhibitor_{clock_};
+    screen_waking screen_;
     platform_services services_;
 
     // Outlives the windows it dresses.

@@ -6,6 +6,7 @@
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "screen_waker.h"
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
@@ -22,4 +23,5 @@ struct platform_services
     message_service &messages;
     program_exit &exit;
     suspend_inhibitor &inhibitor;
+    screen_waker &screen;
 };

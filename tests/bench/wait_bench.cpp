@@ -49,6 +49,12 @@ public:
     void release_before_exit() override {}
 };
 
+class no_screen final : public screen_waker
+{
+public:
+    void wake_screen() override {}
+};
+
 struct bench_timer
 {
     bench_timer()
@@ -66,7 +72,8 @@ struct bench_timer
     message_box messages{QStringLiteral("bench")};
     process_exit exit;
     no_inhibitor inhibitor;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
+    no_screen screen;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, screen};
     window_set finestre;
     run_state state;
     timer_logic logic{finestre, services, state};

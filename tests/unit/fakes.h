@@ -7,6 +7,7 @@
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "screen_waker.h"
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
@@ -142,6 +143,13 @@ public:
     void release_before_exit() override { log << QStringLiteral("release before exit"); }
 
     QStringList log;
+};
+
+class recording_screen final : public screen_waker
+{
+public:
+    void wake_screen() override { ++wakes; }
+    int wakes = 0;
 };
 
 class recording_messages final : public message_service

@@ -66,6 +66,7 @@ struct timer_fixture
     recording_messages messages;
     fake_exit exit;
     recording_inhibitor inhibitor;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor};
+    recording_screen screen;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, screen};
     timer_logic logic{finestre, services, state};
 };
