@@ -15,7 +15,7 @@ import time
 
 from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
-from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
+from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, prompt_ready, start, window
 from window_tools import tool
 
 PORTAL = ("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Inhibit")
@@ -207,7 +207,7 @@ def runs_on(desktop, bus, road):
         check_one_held(bus, before, road, main)
         move_off_main(desktop, w)
         click_at(desktop, main, *AVVIO)
-        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the nested run's prompt")
+        prompt_ready(desktop, program, "the nested run's prompt")
         key(desktop, "Tab", "Return")   # "No"
         wait_for(lambda: window(desktop, program, "Interfaccia") is None, 10, "the nested run to start")
         w = alert(desktop, program)
