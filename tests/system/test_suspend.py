@@ -37,6 +37,7 @@ TOLD = "vorlix-timer: sospensione non impedita"
 
 AVVIO = (96 + 64, 256 + 21)
 FINE = (304 + 64, 256 + 21)
+ESCI = (216 + 68, 104 + 28)   # in the alert's client area
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -365,32 +366,39 @@ def test_neither(desktop):
 
 
 def test_buses_that_hang(desktop):
-    """FINE while the portal and logind have not answered the run's
-    requests, and with both buses stopped: the program ends within the
-    second all the same, not when the buses give up on the calls."""
+    """FINE, and Esci, while the portal and logind have not answered the
+    run's requests, and with both buses stopped: the program ends within
+    the second all the same, not when the buses give up on the calls."""
     bus = Bus(desktop, [PORTAL], portal_inhibit=HUNG_PORTAL_INHIBIT)
     logind = Logind(desktop, "hang")
-    stopped = []
-    program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address, DBUS_SYSTEM_BUS_ADDRESS=logind.address)
     try:
-        main = window(desktop, program, MAIN)
-        w = answer_no(desktop, program, main, "0")
-        move_off_main(desktop, w)
-        time.sleep(0.2)   # the requests on their way
-        for daemon in (bus.daemon, logind.daemon):
-            daemon.send_signal(signal.SIGSTOP)
-            stopped.append(daemon)
-        pressed = time.monotonic()
-        click_at(desktop, main, *FINE)
-        check(program.wait(10) == 0, "FINE ends the program with status 0")
-        took = time.monotonic() - pressed
-        print(f"  ended {took:.2f} s after FINE")
-        # Within the second, with the time xdotool and the process's end take.
-        check(took < 1.5, f"FINE took {took:.2f} s with the buses hung")
+        for end_with in ("FINE", "Esci"):
+            stopped = []
+            program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address, DBUS_SYSTEM_BUS_ADDRESS=logind.address)
+            try:
+                main = window(desktop, program, MAIN)
+                w = answer_no(desktop, program, main, "0")
+                move_off_main(desktop, w)
+                time.sleep(0.2)   # the requests on their way
+                for daemon in (bus.daemon, logind.daemon):
+                    daemon.send_signal(signal.SIGSTOP)
+                    stopped.append(daemon)
+                pressed = time.monotonic()
+                if end_with == "FINE":
+                    click_at(desktop, main, *FINE)
+                else:
+                    click_at(desktop, w, *ESCI)
+                check(program.wait(10) == 0, f"{end_with} ends the program with status 0")
+                took = time.monotonic() - pressed
+                print(f"  ended {took:.2f} s after {end_with}")
+                # Within the second, with the time xdotool and the process's
+                # end take.
+                check(took < 1.5, f"{end_with} took {took:.2f} s with the buses hung")
+            finally:
+                for daemon in stopped:
+                    daemon.send_signal(signal.SIGCONT)
+                end(program)
     finally:
-        for daemon in stopped:
-            daemon.send_signal(signal.SIGCONT)
-        end(program)
         logind.close()
         bus.close()
 
