@@ -1,9 +1,9 @@
 """The machine kept awake while a run needs it, watched from the services the
 program asks: the desktop portal's Inhibit and PowerManagement's, played by
-python3-dbusmock on a session bus of the test's own, each alone or neither;
-and logind's sleep lock, played by a dbusmock template of the test's own
-(logind_mock.py) on a system bus of the test's own, granting, refusing or
-missing. Last, the screen woken at an alert.
+python3-dbusmock on a session bus of the test's own, either or neither; and
+logind's sleep lock, played by a dbusmock template of the test's own
+(logind_mock.py) on a system bus of the test's own, granting, refusing,
+hanging or missing. Last, the screen woken at an alert.
 
 The program's buses have no service folders, so that no interface is ever
 started on demand from the machine's own services: a service is there only
