@@ -17,7 +17,10 @@ void bind_events(window_set &finestre, timer_logic &logic, const elapsed_clock &
     // alarm, so closing it ends the program as "FINE" does.
     finestre.Form1.on_closed([&logic] { logic.uscita(); });
 
-    finestre.Interfaccia.on_creation([&logic](windows::Interfaccia &prompt) {
+    finestre.Interfaccia.on_creation([&logic, &clock](windows::Interfaccia &prompt) {
+        // A second Return on "AVVIO", meant for it, must not answer the
+        // prompt before the person has seen it.
+        new early_key_guard(prompt, clock, 0.5);
         QObject::connect(prompt.Command1, &QPushButton::clicked, &prompt, [&logic] { logic.risposta_si(); });
         QObject::connect(prompt.Command2, &QPushButton::clicked, &prompt, [&logic] { logic.risposta_no(); });
     });

@@ -8,7 +8,7 @@
 
 timer_application::timer_application()
     : messages_(application_title),
-      services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_, inhibitor_, notifier_},
+      services_{clock_, pump_, sound_, stacking_, showing_, messages_, exit_, inhibitor_, notifier_, screen_},
       logic_(finestre_, services_, state_)
 {
     // Its atoms and counters are asked for now, so no window's showing

@@ -4,13 +4,14 @@
 
 #include "boottime_clock.h"
 #include "dbus_alert_notifier.h"
-#include "dbus_suspend_inhibitor.h"
 #include "looping_sound.h"
 #include "message_box.h"
 #include "platform_services.h"
 #include "process_exit.h"
 #include "qt_event_pump.h"
 #include "run_state.h"
+#include "screen_waking.h"
+#include "suspend_holds.h"
 #include "timer_logic.h"
 #include "window_dresser.h"
 #include "window_set.h"
@@ -40,8 +41,9 @@ private:
     window_showing showing_;
     message_box messages_;
     process_exit exit_;
-    dbus_suspend_inhibitor inhibitor_;
+    suspend_holds inhibitor_{clock_};
     dbus_alert_notifier notifier_;
+    screen_waking screen_;
     platform_services services_;
 
     // Outlives the windows it dresses.

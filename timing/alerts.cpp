@@ -23,6 +23,7 @@ alerts::alerts(window_set &finestre, const platform_services &services, run_stat
 void alerts::start_alarm()
 {
     services_.sound.play_looping(alarm_sound);
+    services_.screen.wake_screen();
 }
 
 void alerts::allarme_intermedio(double durata)

@@ -1,17 +1,16 @@
 #include "dbus_suspend_inhibitor.h"
 
+#include "exit_budget.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QVariantMap>
 #include <QWidget>
 
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -26,8 +25,9 @@ const QString reason = QStringLiteral("Temporizzatore in corso");
 // the screen from blanking and locking, is left out.
 constexpr uint suspend_flag = 4;
 
-// How long the end of the program waits for a hold still being granted.
-constexpr qint64 exit_wait_ms = 1000;
+// The part of the end's budget kept back from the holds still being granted
+// for the round trip to the bus after them.
+constexpr double ping_share = 0.2;
 
 // The window that asks, as the portal names windows: only X11 has a name
 // for it that another process can use.
@@ -46,21 +46,23 @@ struct dbus_suspend_inhibitor::request
     // The asking call while its answer has not been taken.
     std::optional<QDBusPendingCall> asking;
     QString portal_error;
+    hold_outcome told;
     bool granted = false;
     QDBusObjectPath handle;   // the portal's
     uint cookie = 0;          // PowerManagement's
     bool released = false;
 };
 
-void dbus_suspend_inhibitor::hold(QWidget &window)
+void dbus_suspend_inhibitor::hold(QWidget &window, hold_outcome told)
 {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        tell_failure(QStringLiteral("nessun bus di sessione"));
+        told(QStringLiteral("nessun bus di sessione"));
         return;
     }
     used_bus_ = true;
     current_ = std::make_shared<request>();
+    current_->told = std::move(told);
     requests_.push_back(current_);
     ask_portal(current_, window_id(window));
 }
@@ -108,6 +110,7 @@ void dbus_suspend_inhibitor::answered(const std::shared_ptr<request> &asked, con
             asked->handle = reply.arguments().constFirst().value<QDBusObjectPath>();
         else
             asked->cookie = reply.arguments().constFirst().toUInt();
+        asked->told({});
         if (asked->released) {
             send_release(*asked);
             forget(asked);
@@ -120,8 +123,10 @@ void dbus_suspend_inhibitor::answered(const std::shared_ptr<request> &asked, con
         ask_power_management(asked);
         return;
     }
-    if (!asked->via_portal)
-        tell_failure(QStringLiteral("portale: %1; PowerManagement: %2").arg(asked->portal_error, reply.errorName()));
+    if (asked->via_portal)
+        asked->told(QStringLiteral("portale: %1").arg(reply.errorName()));
+    else
+        asked->told(QStringLiteral("portale: %1; PowerManagement: %2").arg(asked->portal_error, reply.errorName()));
     forget(asked);
 }
 
@@ -139,34 +144,30 @@ void dbus_suspend_inhibitor::release()
     }
 }
 
-void dbus_suspend_inhibitor::release_before_exit()
+void dbus_suspend_inhibitor::release_before_exit(const exit_budget &budget)
 {
     if (!used_bus_)
         return;
     release();
-    // A hold still being granted is waited for, a moment at most, to be
-    // given up at once; no other road is tried now. The program ends at
-    // once even where a service hangs: a hold granted after it has gone is
-    // one of a client that has left the bus, which the services drop.
-    QElapsedTimer waited;
-    waited.start();
+    // A hold still being granted is waited for, within the budget, to be
+    // given up at once; no other road is tried now. The program ends in time
+    // even where a service hangs: a hold granted after it has gone is one of
+    // a client that has left the bus, which the services drop.
     for (const auto &asked : std::list(requests_)) {
         asked->released = true;
-        if (!asked->asking)
-            continue;
-        // The replies come in on Qt's D-Bus thread, the window's is not run.
-        while (!asked->asking->isFinished() && waited.elapsed() < exit_wait_ms)
-            QThread::msleep(2);
-        if (asked->asking->isFinished())
+        if (asked->asking && budget.wait_for([&] { return asked->asking->isFinished(); }, ping_share))
             answered(asked, asked->asking->reply());
     }
     // The bus reads a connection's messages in order: once it has answered
     // this, it has every release sent before, and delivers them after the
     // process is gone.
+    const int left = budget.milliseconds_left();
+    if (left == 0)
+        return;
     auto ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                QStringLiteral("/org/freedesktop/DBus"),
                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-    QDBusConnection::sessionBus().call(ping, QDBus::Block, 1000);
+    QDBusConnection::sessionBus().call(ping, QDBus::Block, left);
 }
 
 void dbus_suspend_inhibitor::send_release(const request &granted)
@@ -185,13 +186,4 @@ void dbus_suspend_inhibitor::send_release(const request &granted)
 void dbus_suspend_inhibitor::forget(const std::shared_ptr<request> &done)
 {
     requests_.remove(done);
-}
-
-void dbus_suspend_inhibitor::tell_failure(const QString &why)
-{
-    if (told_)
-        return;
-    told_ = true;
-    std::fprintf(stderr, "vorlix-timer: sospensione non impedita, il computer potrà sospendersi durante i periodi (%s)\n",
-                 why.toUtf8().constData());
 }

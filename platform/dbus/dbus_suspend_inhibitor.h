@@ -2,7 +2,7 @@
 
 // The hold on suspending through the desktop's session bus.
 
-#include "suspend_inhibitor.h"
+#include "hold_outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -12,18 +12,24 @@
 
 class QDBusMessage;
 class QDBusPendingCall;
+class QWidget;
+class exit_budget;
 
 // Asks the desktop portal's Inhibit interface for the suspend flag alone,
 // and where the portal is missing or refuses, the older PowerManagement
-// interface. Every call to the bus is asynchronous but those at the
-// program's end; where neither interface answers, one line on stderr says
-// so, once.
-class dbus_suspend_inhibitor final : public suspend_inhibitor
+// interface: the desktop shows the person what holds it. Every call to the
+// bus is asynchronous but those at the program's end.
+class dbus_suspend_inhibitor
 {
 public:
-    void hold(QWidget &window) override;
-    void release() override;
-    void release_before_exit() override;
+    // Tells `told` whether either interface held it, once both have been
+    // tried or the hold was given up.
+    void hold(QWidget &window, hold_outcome told);
+    // Gives up the latest hold; one still being granted, once granted.
+    void release();
+    // Gives up every hold and waits, within the budget, until the bus has
+    // the releases.
+    void release_before_exit(const exit_budget &budget);
 
 private:
     struct request;
@@ -34,7 +40,6 @@ private:
     void answered(const std::shared_ptr<request> &asked, const QDBusMessage &reply);
     void send_release(const request &granted);
     void forget(const std::shared_ptr<request> &done);
-    void tell_failure(const QString &why);
 
     // Asked for and not yet let go of, in the order asked.
     std::list<std::shared_ptr<request>> requests_;
@@ -44,5 +49,4 @@ private:
     QObject replies_;
     unsigned tokens_ = 0;
     bool used_bus_ = false;
-    bool told_ = false;
 };

@@ -7,6 +7,7 @@
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "screen_waker.h"
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
@@ -24,4 +25,5 @@ struct platform_services
     program_exit &exit;
     suspend_inhibitor &inhibitor;
     alert_notifier &notifier;
+    screen_waker &screen;
 };

@@ -61,6 +61,12 @@ public:
     void on_gone(std::function<void()>) override {}
 };
 
+class no_screen final : public screen_waker
+{
+public:
+    void wake_screen() override {}
+};
+
 struct bench_timer
 {
     bench_timer()
@@ -78,7 +84,8 @@ struct bench_timer
     process_exit exit;
     no_inhibitor inhibitor;
     no_notifier notifier;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier};
+    no_screen screen;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier, screen};
     window_set finestre;
     run_state state;
     // The parts a run goes through from the runner on, joined as the

@@ -1,6 +1,6 @@
 """The private desktop the system tests run on, composed of its parts, and the loop that runs the tests on it.
 
-A session bus, then an X server with a window manager (x_server), or a
+A session bus (and no system bus), then an X server with a window manager (x_server), or a
 headless Wayland compositor with Xwayland (wayland_compositors), and a sound
 server whose default sink is a null sink (sound_servers), all living in one
 temporary folder, so that a test run never touches the user's session and
@@ -132,6 +132,9 @@ class Desktop:
         self.spawn(["dbus-daemon", "--config-file=" + self.path("bus.conf"), "--nofork", "--nopidfile"],
                    log="dbus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # No system bus, so that the machine's own login manager is never
+        # asked for a sleep lock: a test that wants one starts its own.
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + self.path("runtime", "no-system-bus")
         wait_for(lambda: os.path.exists(self.path("runtime", "bus")), 10, "the session bus")
 
     def restart_sound_server(self):

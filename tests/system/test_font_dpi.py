@@ -11,7 +11,7 @@ import sys
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import geometry, tool
-from timer_driver import MAIN, TOOLS, answer, key, start, window
+from timer_driver import MAIN, TOOLS, answer, key, prompt_ready, start, window
 
 NEEDED = TOOLS + ("xrdb",)
 
@@ -29,7 +29,7 @@ def test_windows_grow_with_the_font_dpi(desktop):
         key(desktop, "Tab")
         tool(desktop, "xdotool", "type", "--delay", "20", "0,0")
         key(desktop, "shift+Tab", "Return")
-        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        prompt = prompt_ready(desktop, program)
         sizes = {MAIN: geometry(desktop, main)[2:], "Interfaccia": geometry(desktop, prompt)[2:]}
         answer(desktop, False)
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")

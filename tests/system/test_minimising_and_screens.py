@@ -14,8 +14,8 @@ import time
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import atoms, tool
-from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, outer_rect, run_with_the_interface, start,
-                          viewable, window)
+from timer_driver import (MAIN, PROSEGUI, TOOLS, ask_with, click_at, key, outer_rect, prompt_ready,
+                          run_with_the_interface, start, viewable, window)
 
 MWM_MINIMIZE, MWM_MAXIMIZE = 0x8, 0x10   # of the Motif functions
 BACK_WITHIN = 0.5   # seconds in which a minimised window of ours is shown again
@@ -65,7 +65,7 @@ def test_the_interface_window_minimised_comes_back(desktop):
             # A run started anew, answered "Sì", shows it whatever came of it.
             tool(desktop, "xdotool", "windowactivate", "--sync", main)
             key(desktop, "Return")
-            wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            prompt_ready(desktop, program)
             key(desktop, "Return")
         wait_for(lambda: shown_normally(desktop, display), 5,
                  f"the interface window at the next run: {state_of(desktop, display)}")
@@ -162,7 +162,7 @@ def test_the_alert_shown_again_on_a_smaller_screen(desktop):
             screen_size(desktop, width, height)
             tool(desktop, "xdotool", "windowactivate", "--sync", main)
             key(desktop, "Return")   # "AVVIO"
-            wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            prompt_ready(desktop, program)
             check_on_a_monitor(desktop, prompt, f"the prompt shown again at {width}x{height}")
             key(desktop, "Tab", "Return")
             alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")

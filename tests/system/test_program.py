@@ -15,8 +15,8 @@ import screenshot
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import geometry, tool
-from timer_driver import (MAIN, TOOLS, answer, ask_with, atom_set, check_centred, click_at, key, shown_windows,
-                          stacking, start, window)
+from timer_driver import (MAIN, TOOLS, answer, ask_with, atom_set, check_centred, click_at, key, prompt_ready,
+                          shown_windows, stacking, start, window)
 
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else "."
 NEEDED = TOOLS + ("xwd", "sox", "prlimit")
@@ -40,7 +40,7 @@ def test_start_up_and_the_windows(desktop):
 
         # The focus is on "AVVIO": Enter asks the question.
         key(desktop, "Return")
-        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        prompt = prompt_ready(desktop, program)
         check(geometry(desktop, prompt)[2:] == (252, 94), "the prompt's client area")
         check_centred(desktop, prompt, "the prompt")
         check("_NET_WM_ACTION_RESIZE" in atom_set(desktop, prompt, "_NET_WM_ALLOWED_ACTIONS"), "the prompt is sizable")
@@ -73,7 +73,7 @@ def test_start_up_and_the_windows(desktop):
         # "AVVIO" again during the period: the same prompt, at its new place.
         tool(desktop, "xdotool", "windowactivate", "--sync", main)
         key(desktop, "Return")
-        again = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt again")
+        again = prompt_ready(desktop, program, "the prompt again")
         check(geometry(desktop, again) == moved, f"the prompt came back at {geometry(desktop, again)}, not {moved}")
         screenshot.save(desktop.env, os.path.join(SHOTS, "desktop.png"))
     finally:

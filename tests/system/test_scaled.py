@@ -13,7 +13,8 @@ import time
 from desktop import run_tests
 from processes import end, check, wait_for
 from window_tools import tool
-from timer_driver import MAIN, TOOLS, check_centred, click_at, key, outer_rect, settled_outer_rect, start, window
+from timer_driver import (MAIN, TOOLS, check_centred, click_at, key, outer_rect, prompt_ready, settled_outer_rect,
+                          start, window)
 
 SCALES = ("1.5", "2")
 
@@ -30,7 +31,7 @@ def test_windows_are_centred_and_kept_by_their_frames(desktop):
             key(desktop, "ctrl+a", "BackSpace")
             tool(desktop, "xdotool", "type", "--delay", "20", "0,0")
             key(desktop, "shift+Tab", "Return")
-            prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            prompt = prompt_ready(desktop, program)
             wait_for(lambda: "_NET_FRAME_EXTENTS(CARDINAL)" in tool(desktop, "xprop", "-id", prompt,
                                                                     "_NET_FRAME_EXTENTS"), 10, "the prompt's frame")
             settled_outer_rect(desktop, prompt)

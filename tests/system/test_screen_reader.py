@@ -20,7 +20,7 @@ import time
 from desktop import SKIP, TOOLS, run_tests
 from processes import check, end, wait_for
 from window_tools import tool
-from timer_driver import MAIN, PROGRAM, key
+from timer_driver import MAIN, PROGRAM, PROMPT_GUARD, key
 
 try:
     from gi.repository import Gio, GLib
@@ -167,6 +167,7 @@ def test_what_orca_says(desktop):
         key(desktop, "Return")
         said = orca.says("the prompt's question", lambda u: "Vuoi usare l'interfaccia?" in u)
         report("AVVIO", said)
+        time.sleep(PROMPT_GUARD + 0.1)   # the prompt takes no keys before
 
         # "No": the period's alert with the focus on "Esci"; "Prosegui", then
         # the final alert.

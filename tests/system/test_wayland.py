@@ -13,7 +13,7 @@ import sys
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import tool
-from timer_driver import MAIN, PROGRAM, answer, key, start, window
+from timer_driver import MAIN, PROGRAM, answer, key, prompt_ready, start, window
 
 TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")
 
@@ -59,7 +59,7 @@ def test_through_xwayland_with_the_alert(desktop):
         # From "AVVIO" into the sequence box and back: a sequence of no
         # time, then "No", and the alert comes at once.
         key(desktop, "Tab", "ctrl+a", "0", "shift+Tab", "Return")
-        prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        prompt = prompt_ready(desktop, program)
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
         answer(desktop, False)
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")

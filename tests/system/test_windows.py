@@ -19,8 +19,8 @@ from wayland_compositors import WAYLAND_COMPOSITORS, compositor_tools
 from window_tools import server_time, sway_windows, tool
 from x_server import WINDOW_MANAGERS
 from timer_driver import (MAIN, PROSEGUI, SCREEN, TOOLS, ask_with, atom_set, click_at, key, listed_window, outer_rect,
-                          run_with_the_interface, settled_outer_rect, stacking, start, type_sequence, viewable,
-                          window)
+                          prompt_ready, run_with_the_interface, settled_outer_rect, stacking, start, type_sequence,
+                          viewable, window)
 
 WINDOW_MANAGER = sys.argv[2] if len(sys.argv) > 2 else "openbox"
 # The programs of the row: a window manager on Xvfb, or a Wayland
@@ -331,7 +331,7 @@ def test_the_interface_window_stays_in_view(desktop):
         key(desktop, "Tab")   # from "AVVIO" to the sequence box, all of it selected
         tool(desktop, "xdotool", "type", "--delay", "20", "0,1")
         key(desktop, "shift+Tab", "Return")
-        wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+        prompt_ready(desktop, program)
         key(desktop, "Return")
         wait_for(lambda: window(desktop, program, "Interfaccia") is None, 10, "the prompt to go")
         activate(desktop, xterm_window)
@@ -351,7 +351,7 @@ def test_windows_come_back_where_they_were(desktop):
         for _ in range(10):
             activate(desktop, main)
             key(desktop, "Return")
-            prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+            prompt = prompt_ready(desktop, program)
             # sway tells X clients nothing of the frames it draws.
             wait_for(lambda: WINDOW_MANAGER == "sway" or "_NET_FRAME_EXTENTS(CARDINAL)"
                      in tool(desktop, "xprop", "-id", prompt, "_NET_FRAME_EXTENTS"), 10, "the prompt's frame")

@@ -17,6 +17,7 @@ TOOLS = DESKTOP_TOOLS + ("xdotool",)
 SCREEN = (1280, 1024)   # the private desktop's screen unless a test asks for another
 
 MAIN = "Temporizztore programmabile per Vorlix"
+PROMPT_GUARD = 0.5   # seconds the prompt ignores keys once shown or made active
 
 
 def start(desktop, wrapper=(), env=None, **extra_env):
@@ -91,11 +92,29 @@ def type_sequence(desktop, main, text):
     key(desktop, "shift+Tab")
 
 
+def active(desktop):
+    found = re.search(r"window id # (0x[0-9a-f]+)", tool(desktop, "xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return found and int(found.group(1), 16)
+
+
+def prompt_ready(desktop, program, what="the prompt"):
+    """The prompt, once it takes keys: it ignores them for a moment from its
+    showing and from its activation, which may follow the showing by a
+    moment (or never come, under some managers)."""
+    prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, what)
+    activated = time.monotonic() + 1
+    while time.monotonic() < activated and active(desktop) != int(prompt, 16):
+        time.sleep(0.02)
+    time.sleep(PROMPT_GUARD + 0.1)
+    return prompt
+
+
 def ask_with(desktop, program, main, text):
-    """Types the sequence and presses "AVVIO": the prompt that comes."""
+    """Types the sequence and presses "AVVIO": the prompt that comes, once it
+    takes keys."""
     type_sequence(desktop, main, text)
     key(desktop, "Return")
-    return wait_for(lambda: window(desktop, program, "Interfaccia"), 10, "the prompt")
+    return prompt_ready(desktop, program)
 
 
 def answer(desktop, interface):

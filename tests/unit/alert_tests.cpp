@@ -50,6 +50,8 @@ private slots:
     void the_interface_window_is_put_on_top_when_created();
     void esci_and_fine_silence_the_alarm_and_end_data();
     void esci_and_fine_silence_the_alarm_and_end();
+    void every_alert_wakes_the_screen_data();
+    void every_alert_wakes_the_screen();
     void keys_answer_the_alert_only_after_half_a_second_data();
     void keys_answer_the_alert_only_after_half_a_second();
 };
@@ -265,6 +267,31 @@ void alert_tests::esci_and_fine_silence_the_alarm_and_end()
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QVERIFY(f.sound.playing.isEmpty());
     QCOMPARE(f.state.numero_periodo, 2);
+}
+
+void alert_tests::every_alert_wakes_the_screen_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<bool>("interface");
+    // The screen's wakes counted as each alert waits for its answer, and
+    // once the run is over.
+    QTest::addColumn<QList<int>>("wakes");
+    QTest::newRow("No: each period's alert, and the final one with the last") << "1,0" << false
+                                                                             << QList<int>{1, 3, 3};
+    QTest::newRow("Sì: the final alert alone") << "1,1" << true << QList<int>{1};
+    QTest::newRow("a refused text rings nothing") << "1;2" << false << QList<int>{0};
+}
+
+void alert_tests::every_alert_wakes_the_screen()
+{
+    QFETCH(QString, sequence);
+    QFETCH(bool, interface);
+    QFETCH(QList<int>, wakes);
+    timer_fixture f;
+    QList<int> seen;
+    f.run(sequence, interface, [&] { seen << f.screen.wakes; });
+    seen << f.screen.wakes;
+    QCOMPARE(seen, wakes);
 }
 
 void alert_tests::keys_answer_the_alert_only_after_half_a_second_data()

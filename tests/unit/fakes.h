@@ -8,6 +8,7 @@
 #include "event_pump.h"
 #include "message_service.h"
 #include "program_exit.h"
+#include "screen_waker.h"
 #include "showing_service.h"
 #include "sound_service.h"
 #include "stacking_service.h"
@@ -186,6 +187,13 @@ public:
     std::function<void(answer)> answer_listener;
     std::function<void()> gone_listener;
     QStringList log;
+};
+
+class recording_screen final : public screen_waker
+{
+public:
+    void wake_screen() override { ++wakes; }
+    int wakes = 0;
 };
 
 class recording_messages final : public message_service

@@ -43,6 +43,8 @@ private slots:
     void the_interface_window_marks_the_periods();
     void the_question_is_asked_on_every_start();
     void closing_the_prompt_cancels_the_start();
+    void keys_answer_the_prompt_only_after_half_a_second_data();
+    void keys_answer_the_prompt_only_after_half_a_second();
     void a_nested_run_leaves_its_state_to_the_interrupted_one();
     void a_start_nested_past_the_limit_is_refused();
     void sequence_edits_during_a_run_do_not_count();
@@ -297,6 +299,45 @@ void runner_tests::lengths_beyond_a_double_are_shown_in_plain_digits()
     }
     QVERIFY(ended);
     QVERIFY(f.finestre.Form1->Text2->text().startsWith(QStringLiteral("Sei nel 1° periodo che è di 17976931348623157")));
+}
+
+void runner_tests::keys_answer_the_prompt_only_after_half_a_second_data()
+{
+    QTest::addColumn<int>("key");        // 0: a click of the mouse
+    QTest::addColumn<double>("after");   // seconds from the showing of the prompt
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("Return at once") << int(Qt::Key_Return) << 0.0 << false;
+    QTest::newRow("Return after 0.03 s, as a second Return on AVVIO") << int(Qt::Key_Return) << 0.03 << false;
+    QTest::newRow("space after 0.4 s") << int(Qt::Key_Space) << 0.4 << false;
+    QTest::newRow("Return after 0.5 s") << int(Qt::Key_Return) << 0.5 << true;
+    QTest::newRow("space after 0.6 s") << int(Qt::Key_Space) << 0.6 << true;
+    QTest::newRow("a click at once") << 0 << 0.0 << true;
+}
+
+void runner_tests::keys_answer_the_prompt_only_after_half_a_second()
+{
+    QFETCH(int, key);
+    QFETCH(double, after);
+    QFETCH(bool, answers);
+    timer_fixture f;
+    f.finestre.Form1->Text1->clear();
+    bool pressed = false;
+    bool answered = false;
+    f.pump.user = [&] {
+        auto &si = *f.finestre.Interfaccia->Command1;
+        if (pressed)
+            return f.finestre.Interfaccia->Command2->click();
+        pressed = true;
+        f.clock.now += after;
+        if (key)
+            QTest::keyClick(&si, Qt::Key(key));
+        else
+            QTest::mouseClick(&si, Qt::LeftButton);
+        answered = f.state.scelta_interfaccia == 1;
+    };
+    f.logic.avvio();
+    QVERIFY(pressed);
+    QCOMPARE(answered, answers);
 }
 
 QTEST_MAIN(runner_tests)

@@ -82,6 +82,7 @@ struct timer_fixture
     fake_exit exit;
     recording_inhibitor inhibitor;
     recording_notifier notifier;
-    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier};
+    recording_screen screen;
+    platform_services services{clock, pump, sound, stacking, showing, messages, exit, inhibitor, notifier, screen};
     timer_logic logic{finestre, services, state};
 };

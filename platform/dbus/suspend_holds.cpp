@@ -1,0 +1,65 @@
+#include "suspend_holds.h"
+
+#include "exit_budget.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// All that the program's end may wait for the buses, leaving the rest of
+// its second to the process's own end.
+constexpr double exit_seconds = 0.8;
+
+} // namespace
+
+// What the two roads said of one hold, as each answers.
+struct suspend_holds::outcomes
+{
+    int heard = 0;
+    QString logind;
+    QString desktop;
+};
+
+suspend_holds::suspend_holds(const elapsed_clock &clock) : clock_(clock)
+{
+}
+
+void suspend_holds::hold(QWidget &window)
+{
+    const auto said = std::make_shared<outcomes>();
+    logind_.hold([this, said](const QString &failure) {
+        said->logind = failure;
+        ++said->heard;
+        heard(*said);
+    });
+    desktop_.hold(window, [this, said](const QString &failure) {
+        said->desktop = failure;
+        ++said->heard;
+        heard(*said);
+    });
+}
+
+void suspend_holds::release()
+{
+    logind_.release();
+    desktop_.release();
+}
+
+void suspend_holds::release_before_exit()
+{
+    logind_.release();
+    desktop_.release_before_exit(exit_budget(clock_, exit_seconds));
+}
+
+void suspend_holds::heard(const outcomes &said)
+{
+    if (said.heard < 2 || said.logind.isEmpty() || told_)
+        return;
+    told_ = true;
+    QString why = said.logind;
+    if (!said.desktop.isEmpty())
+        why += QStringLiteral("; ") + said.desktop;
+    std::fprintf(stderr, "vorlix-timer: sospensione non impedita, il computer potrà sospendersi durante i periodi (%s)\n",
+                 why.toUtf8().constData());
+}
