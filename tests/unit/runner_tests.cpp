@@ -333,7 +333,7 @@ void runner_tests::keys_answer_the_prompt_only_after_half_a_second()
             QTest::keyClick(&si, Qt::Key(key));
         else
             QTest::mouseClick(&si, Qt::LeftButton);
-        answered = f.state.scelta_interfaccia == 1;
+        answered = f.state.scelta_interfaccia == interface_choice::with;
     };
     f.logic.avvio();
     QVERIFY(pressed);
