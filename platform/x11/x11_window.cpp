@@ -39,7 +39,7 @@ x11_window &dressed_on_x11(QWidget &window)
 {
     x11_window *dressed = x11_window::of(window);
     if (!dressed)
-        qFatal("The window %s is used on X11 without its dressing", window.metaObject()->className());
+        qFatal("The window %s is used on X11 without its dressing", qPrintable(window.objectName()));
     return *dressed;
 }
 

@@ -110,26 +110,27 @@ void window_placement_tests::a_window_opens_centred_by_its_frame()
 
 void window_placement_tests::the_manager_shows_where_it_puts_the_frame_data()
 {
-    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<std::optional<QMargins>>("frame");
     QTest::addColumn<QPoint>("reported");
     QTest::addColumn<bool>("frame_goes_where_client_asked");
     const QPoint asked(375, 339);
     for (const manager_row &row : managers)
-        QTest::addRow("%s", row.name) << row.frame << client_placed(row, asked) << row.frame_goes_where_client_asked;
-    // Before the manager has told the frame, and a manager with none: the
-    // two places are one and tell nothing.
-    QTest::newRow("no frame told") << QMargins() << asked << false;
-    QTest::newRow("a manager moving the window elsewhere") << QMargins(2, 18, 2, 2) << asked + QPoint(2, 19)
-                                                           << false;
+        QTest::addRow("%s", row.name) << std::optional(row.frame) << client_placed(row, asked)
+                                      << row.frame_goes_where_client_asked;
+    // Before the manager has told the frame, and a manager that draws none:
+    // the two places are one and tell nothing.
+    QTest::newRow("no frame told") << std::optional<QMargins>() << asked << false;
+    QTest::newRow("no frame drawn") << std::optional(QMargins()) << asked << false;
+    QTest::newRow("a manager moving the window elsewhere") << std::optional(QMargins(2, 18, 2, 2))
+                                                           << asked + QPoint(2, 19) << false;
 }
 
 void window_placement_tests::the_manager_shows_where_it_puts_the_frame()
 {
-    QFETCH(QMargins, frame);
+    QFETCH(std::optional<QMargins>, frame);
     QFETCH(QPoint, reported);
     QFETCH(bool, frame_goes_where_client_asked);
-    const std::optional<QMargins> told = frame.isNull() ? std::nullopt : std::optional(frame);
-    QCOMPARE(frame_went_where_client_asked(QPoint(375, 339), reported, told), frame_goes_where_client_asked);
+    QCOMPARE(frame_went_where_client_asked(QPoint(375, 339), reported, frame), frame_goes_where_client_asked);
 }
 
 void window_placement_tests::a_place_is_given_back_data()
