@@ -42,7 +42,8 @@ public:
     // may already stack the window or show it. Given once.
     void dress_with(std::function<void(W &)> dressing)
     {
-        Q_ASSERT(!dressing_);
+        if (dressing_)
+            qFatal("A window was given two dressings");
         dressing_ = std::move(dressing);
     }
 

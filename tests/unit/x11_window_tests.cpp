@@ -364,6 +364,8 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     QVERIFY(frames.wait(2000));
     QCOMPARE(frames.takeFirst().at(0).value<QMargins>(), QMargins(1, 20, 1, 5));
     QCOMPARE(dressed.frame_extents(), std::optional(QMargins(1, 20, 1, 5)));
+    // And the next window starts from it.
+    QCOMPARE(dresser.manager().last_frame(), std::optional(QMargins(1, 20, 1, 5)));
     // The frame is the one first told.
     manager.set_frame_extents(id, QMargins(5, 29, 5, 5));
     QTest::qWait(100);
@@ -373,11 +375,16 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     QVERIFY(!dressed.mapped());
     window.show();
     QTRY_VERIFY(dressed.mapped());
+    // The manager says it put the client window one frame's corner on from
+    // where it was asked to go: it places the frame there, as i3 does.
+    const QPoint asked = window.geometry().topLeft();
+    QVERIFY(!dresser.manager().frame_goes_where_client_asked());
     QSignalSpy placed(&dressed, &x11_window::placed_by_manager);
-    manager.tell_position(id, QPoint(376, 359));
+    manager.tell_position(id, asked + QPoint(1, 20));
     QVERIFY(placed.wait(2000));
-    QCOMPARE(placed.takeFirst().at(0).toPoint(), QPoint(376, 359));
-    QCOMPARE(dressed.reported_position(), std::optional(QPoint(376, 359)));
+    QCOMPARE(placed.takeFirst().at(0).toPoint(), asked + QPoint(1, 20));
+    QCOMPARE(dressed.reported_position(), std::optional(asked + QPoint(1, 20)));
+    QVERIFY(dresser.manager().frame_goes_where_client_asked());
     window.hide();
     QTRY_VERIFY(!dressed.mapped());
 }
