@@ -1,7 +1,5 @@
 #include "x11_event_watch.h"
 
-#include "x11_window.h"
-
 #include <QAbstractEventDispatcher>
 
 namespace {
@@ -31,7 +29,7 @@ x11_event_watch::~x11_event_watch()
         dispatcher->removeNativeEventFilter(this);
 }
 
-void x11_event_watch::add(xcb_window_t id, x11_window *window)
+void x11_event_watch::add(xcb_window_t id, x11_event_sink *window)
 {
     if (!installed_) {
         installed_ = true;
@@ -51,7 +49,7 @@ bool x11_event_watch::nativeEventFilter(const QByteArray &type, void *message, q
         return false;
     const auto &event = *static_cast<const xcb_generic_event_t *>(message);
     if (const xcb_window_t id = window_of(event); id != XCB_WINDOW_NONE) {
-        if (x11_window *window = windows_.value(id))
+        if (x11_event_sink *window = windows_.value(id))
             window->seen(event);
     }
     return false;

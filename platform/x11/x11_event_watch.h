@@ -8,7 +8,15 @@
 
 #include <xcb/xcb.h>
 
-class x11_window;
+// What follows the X events about one window.
+class x11_event_sink
+{
+public:
+    virtual void seen(const xcb_generic_event_t &event) = 0;
+
+protected:
+    ~x11_event_sink() = default;
+};
 
 // The connection's one native event filter, as Qt's own xcb windows and
 // KWindowSystem's NETWinInfo are fed by one dispatcher: the events about a
@@ -20,7 +28,7 @@ public:
     x11_event_watch() = default;
     ~x11_event_watch() override;
 
-    void add(xcb_window_t id, x11_window *window);
+    void add(xcb_window_t id, x11_event_sink *window);
     void remove(xcb_window_t id);
 
     x11_event_watch(const x11_event_watch &) = delete;
@@ -29,7 +37,7 @@ public:
 private:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override;
 
-    QHash<xcb_window_t, x11_window *> windows_;
+    QHash<xcb_window_t, x11_event_sink *> windows_;
     bool installed_ = false;
 };
 

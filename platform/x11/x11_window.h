@@ -32,7 +32,7 @@ class QWidget;
 //   mapped before the manager has withdrawn it; a window shown for an answer
 //   writes the time of now as its user time;
 // - once mapped, such a window asks to be activated with that time.
-class x11_window final : public QObject
+class x11_window final : public QObject, public x11_event_sink
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ public:
     workspaces read_workspaces();
 
     // An X event about this window.
-    void seen(const xcb_generic_event_t &event);
+    void seen(const xcb_generic_event_t &event) override;
 
 signals:
     // The manager has told the window's frame for the first time.
