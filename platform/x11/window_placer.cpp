@@ -156,15 +156,10 @@ void window_placer::give_back_place()
     case return_to_place::how::client_area:
         place_client_at(back.geometry);
         return;
-    case return_to_place::how::root_position: {
-        if (!x11_)
-            return;
-        x11_connection &x = *x11_connection::current();
-        const std::uint32_t values[] = {std::uint32_t(back.root_position.x()), std::uint32_t(back.root_position.y())};
-        xcb_configure_window(x.get(), x11_->id(), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        x.flush();
+    case return_to_place::how::root_position:
+        if (x11_)
+            x11_->move_client_window(back.root_position);
         return;
-    }
     case return_to_place::how::none:
         return;
     }

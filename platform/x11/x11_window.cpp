@@ -57,6 +57,13 @@ std::optional<QMargins> x11_window::read_frame_extents()
     return frame_;
 }
 
+void x11_window::move_client_window(QPoint root_position)
+{
+    const std::uint32_t values[] = {std::uint32_t(root_position.x()), std::uint32_t(root_position.y())};
+    xcb_configure_window(x_.get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    x_.flush();
+}
+
 x11_window::workspaces x11_window::read_workspaces()
 {
     cardinal_property current(x_, x_.root(), x_.atom(x11_atom::net_current_desktop));

@@ -65,6 +65,10 @@ public:
 
     bool mapped() const { return mapped_; }
 
+    // Moves the client window there, in the root window's device pixels,
+    // where Qt believes it is already.
+    void move_client_window(QPoint root_position);
+
     // The window's workspace and the person's, as the manager has them; both
     // asked together, in one round trip.
     struct workspaces
