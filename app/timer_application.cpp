@@ -15,8 +15,8 @@ timer_application::timer_application()
     // waits for them.
     x11_connection::current();
     make_windows_accessible();
-    // The dressing first: the load handler of the interface window already
-    // stacks it.
+    // Each window is dressed before its creation hooks run, the load
+    // handler that stacks the interface window among them.
     dress_for_desktop(finestre_, dresser_);
     bind_events(finestre_, logic_, clock_);
 }

@@ -37,8 +37,18 @@ template <class W>
 class on_demand_window : public window_slot
 {
 public:
-    // Runs once for every creation of the window, after the hooks added
-    // before it: the desktop's dressing, bindings, load handler.
+    // Dresses every creation of the window for the desktop, before any of
+    // its creation hooks runs, whenever the hooks were added: a load handler
+    // may already stack the window or show it. Given once.
+    void dress_with(std::function<void(W &)> dressing)
+    {
+        if (dressing_)
+            qFatal("A window was given two dressings");
+        dressing_ = std::move(dressing);
+    }
+
+    // Runs once for every creation of the window, after its dressing and
+    // the hooks added before it: bindings, load handler.
     void on_creation(std::function<void(W &)> hook) { creation_hooks_.push_back(std::move(hook)); }
 
     W &get()
@@ -46,6 +56,8 @@ public:
         if (!window_) {
             auto *window = new W;
             adopt(window);
+            if (dressing_)
+                dressing_(*window);
             for (const auto &hook : creation_hooks_)
                 hook(*window);
         }
@@ -55,5 +67,6 @@ public:
     W &operator*() { return get(); }
 
 private:
+    std::function<void(W &)> dressing_;
     std::vector<std::function<void(W &)>> creation_hooks_;
 };

@@ -1,5 +1,6 @@
 #include "window_dresser.h"
 
+#include "window_placer.h"
 #include "x11_window.h"
 
 #include <QGuiApplication>
@@ -28,27 +29,48 @@ void window_dresser::monitors_changed()
 {
     // Once Qt has told every window of the change.
     QTimer::singleShot(0, &screens_watch_, [this] {
-        windows_.removeAll(nullptr);
-        for (const QPointer<x11_window> &window : windows_)
-            window->keep_on_a_monitor();
+        placers_.removeAll(nullptr);
+        for (const QPointer<window_placer> &placer : placers_)
+            placer->keep_on_a_monitor();
     });
 }
 
 void window_dresser::dress(QWidget &window, const window_dressing &how)
 {
+    if (window.findChild<window_placer *>(QString(), Qt::FindDirectChildrenOnly))
+        qFatal("A window was dressed twice for the desktop");
     if (how.main_window)
         main_window_ = &window;
-    windows_.append(new x11_window(window, how, *this));
+    if (!how.takes_focus) {
+        // Before the native window is made: Qt then writes the input hint
+        // off and asks for no activation at its showings; its x11_window
+        // takes WM_TAKE_FOCUS out of the protocols Qt lists.
+        window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    x11_connection *x = x11_connection::current();
+    // Makes the native window now, so that the manager's answer about the
+    // frame comes in while the window is made ready.
+    x11_window *dressed = x ? new x11_window(window, how, *x) : nullptr;
+    auto *placer = new window_placer(window, how, dressed, manager_, [this, &window] { return monitor_for(window); });
+    QObject::connect(placer, &window_placer::frame_told, &screens_watch_,
+                     [this](QMargins frame) { manager_.frame_told(frame); });
+    QObject::connect(placer, &window_placer::frame_found_where_client_asked, &screens_watch_,
+                     [this] { manager_.frame_found_where_client_asked(); });
+    placers_.append(placer);
 }
 
-QScreen *window_dresser::screen_for(const QWidget &window) const
+QRect window_dresser::monitor_for(const QWidget &window) const
 {
     // The native window's own screen is only where Qt first made it, at the
     // desktop's origin.
     const QWidget *main = main_window_;
-    if (main && main != &window && main->isVisible()) {
-        if (QScreen *there = QGuiApplication::screenAt(main->geometry().center()))
-            return there;
-    }
-    return QGuiApplication::primaryScreen();
+    std::optional<QPoint> main_centre;
+    if (main && main != &window && main->isVisible())
+        main_centre = main->geometry().center();
+    QList<QRect> monitors;
+    for (const QScreen *screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    return monitor_to_open_on(&window == main, main_centre, monitors, primary ? primary->geometry() : QRect());
 }

@@ -1,6 +1,7 @@
 #include "window_showing.h"
 
 #include "attention_request.h"
+#include "x11_connection.h"
 #include "x11_window.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@ void window_showing::show_in_front(QWidget &window)
 
 void window_showing::show_for_answer(QWidget &window)
 {
-    if (x11_window *dressed = x11_window::of(window); dressed && dressed->on_x11()) {
-        dressed->show_for_answer();
+    if (x11_connection::current()) {
+        dressed_on_x11(window).show_for_answer();
         return;
     }
     show_in_front(window);

@@ -1,5 +1,6 @@
 #include "window_stacking.h"
 
+#include "x11_connection.h"
 #include "x11_window.h"
 
 #include <QWidget>
@@ -13,8 +14,9 @@ void window_stacking::set_always_on_top(QWidget &window, bool on_top)
     // and hide it; the widget only needs to learn the new value, and a
     // native window made later takes it with it.
     window.overrideWindowFlags(flags);
-    if (x11_window *dressed = x11_window::of(window); dressed && dressed->on_x11()) {
-        dressed->keep_above(on_top);
+    if (x11_connection::current()) {
+        x11_window &dressed = dressed_on_x11(window);
+        dressed.keep_above(on_top);
         return;
     }
     if (QWindow *native = window.windowHandle())

@@ -4,6 +4,7 @@
 // asks for, each asked once per connection.
 
 #include "x11_atoms.h"
+#include "x11_event_watch.h"
 
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -34,6 +35,10 @@ public:
 
     void flush() const { xcb_flush(c_); }
 
+    // The one watch on the connection's events, which hands each window of
+    // ours its own.
+    x11_event_watch &events() { return events_; }
+
     x11_connection(const x11_connection &) = delete;
     x11_connection &operator=(const x11_connection &) = delete;
 
@@ -50,6 +55,7 @@ private:
     bool atoms_read_ = false;
     std::optional<xcb_sync_list_system_counters_cookie_t> counters_cookie_;
     std::optional<xcb_sync_counter_t> server_time_;
+    x11_event_watch events_;
 };
 
 // The native window of a top-level widget, made now if it has none yet.

@@ -1,60 +1,49 @@
 #pragma once
 
-// One window of ours as the X11 desktop sees it.
+// One window of ours as the X11 desktop sees it: its EWMH and ICCCM state.
 
 #include "attention_request.h"
 #include "window_dressing.h"
 #include "x11_connection.h"
-#include "x11_event_watch.h"
 
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
-#include <QRect>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
-class QScreen;
 class QWidget;
-class window_dresser;
 
-// Holds all that the program keeps of one window on the desktop: its type
-// and task-bar entry, whether it stays above, its frame and its place, and a
-// request for attention. Made by window_dresser as the window is created, a
-// child of the window, and the one place that follows the window's showing
-// and hiding:
+// The window's type, task-bar entry, stacking, workspaces, user time and
+// request for attention, its activation, and what the manager says back of
+// it: its frame, where it put the client window, whether it is mapped. The
+// one writer of these, as KWindowSystem's NETWinInfo is: made by the
+// window_dresser on X11 as the window is created, a child of the window, and
+// fed the window's X events by the connection's event watch.
 //
 // - before each mapping (Show), the states of our own are written into
 //   _NET_WM_STATE without reading what is there (Qt merges its own into it
 //   as it maps the window, and the manager drops it when the window is
-//   withdrawn), with the type and the title; a first showing centres the
-//   window, a later one gives back the place it had;
+//   withdrawn), with the type and the title;
 // - just after the mapping request (ShowToParent), the manager is asked for
 //   each state too, since a window hidden and at once shown again may be
 //   mapped before the manager has withdrawn it; a window shown for an answer
 //   writes the time of now as its user time;
-// - once mapped, such a window asks to be activated with that time;
-// - at each hiding, its place is noted; it is given back at the next
-//   showing while the frame lies wholly on one monitor there;
-// - a window that must not be minimised is shown again as soon as the
-//   manager minimises it.
-//
-// Off X11 it centres and keeps places through Qt alone.
-class x11_window final : public QObject
+// - once mapped, such a window asks to be activated with that time.
+class x11_window final : public QObject, public x11_event_sink
 {
-    // For findChild, which tells objects apart by their meta-object.
     Q_OBJECT
 
 public:
-    x11_window(QWidget &window, const window_dressing &how, window_dresser &dresser);
+    x11_window(QWidget &window, const window_dressing &how, x11_connection &x);
+    ~x11_window() override;
 
-    // The object of a dressed window; null for a window never dressed.
+    // The object of a window dressed on X11; null for a window never dressed.
     static x11_window *of(QWidget &window);
 
-    // False off X11, where Qt alone does what can be done.
-    bool on_x11() const { return x_ != nullptr; }
+    xcb_window_t id() const { return id_; }
 
     // Keeps the window in the always-on-top band, or takes it out.
     void keep_above(bool above);
@@ -63,63 +52,59 @@ public:
     // active where the manager allows it, asking for attention where not.
     void show_for_answer();
 
-    // The monitors have changed: a window shown is moved onto one if its
-    // frame no longer lies wholly on one; the main window only if no part
-    // of it is left on any.
-    void keep_on_a_monitor();
+    // Asks the manager to tell the frame it will give the window.
+    void request_frame_extents();
+    // The frame, in device pixels, once the manager has told it: read at the
+    // first word of it, or here, in one round trip, if it has not come yet.
+    std::optional<QMargins> frame_extents() const { return frame_; }
+    std::optional<QMargins> read_frame_extents();
+
+    // Where the manager last said, in a configure event of its own, that it
+    // put the client window, in the root window's device pixels.
+    std::optional<QPoint> reported_position() const { return reported_position_; }
+
+    bool mapped() const { return mapped_; }
+
+    // Moves the client window there, in the root window's device pixels,
+    // where Qt believes it is already.
+    void move_client_window(QPoint root_position);
+
+    // The window's workspace and the person's, as the manager has them; both
+    // asked together, in one round trip.
+    struct workspaces
+    {
+        std::optional<std::uint32_t> current;
+        std::optional<std::uint32_t> its;
+    };
+    workspaces read_workspaces();
+
+    // An X event about this window.
+    void seen(const xcb_generic_event_t &event) override;
+
+signals:
+    // The manager has told the window's frame for the first time.
+    void frame_told(QMargins frame);
+    // The manager said where it put the client window.
+    void placed_by_manager(QPoint root_position);
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The protocols Qt gives the window, but for the offer of the focus.
     void refuse_focus_offers();
-    // Opened centred by its outer rectangle, so it asks for its frame.
-    bool placed_by_frame() const;
-    // Its own frame once the manager has told it, else the last one given.
-    std::optional<QMargins> best_frame() const;
-    void seen(const xcb_generic_event_t &event);
 
     void before_mapping();
     void after_mapping_request();
-    void hidden();
-    void place_first();
-    void centre(QScreen &on, QMargins device_frame);
-    void centre_anew();
-    void give_back_place();
-    void take_back_from_minimised();
-    void place_client_at(const QRect &client);
-    void check_placement(QPoint root_position);
     void request_activation();
 
     QWidget &window_;
     const window_dressing how_;
-    window_dresser &dresser_;
-    x11_connection *x_;
-    xcb_window_t id_ = XCB_WINDOW_NONE;
-    std::optional<x11_event_watch> watch_;
+    x11_connection &x_;
+    xcb_window_t id_;
 
     bool above_ = false;
-    bool shown_before_ = false;
-
-    // Centred by a guessed frame until its own is known, on this screen.
-    QPointer<QScreen> awaiting_own_frame_on_;
-    // Its own frame in device pixels, once the manager has told it.
-    std::optional<QMargins> own_frame_;
-
-    // The place at the last hiding: as Qt has it, and the client window's
-    // in the root window's device pixels.
-    std::optional<QRect> place_;
-    std::optional<QPoint> root_position_at_hiding_;
-    // Where the manager last said, in a configure event of its own, that it
-    // put the client window, and what it had said at the last hiding. Some
-    // managers tell a place within the frame there before they place it, so
-    // this is trusted only where the manager is known to place frames where
-    // client windows ask to go.
+    bool frame_requested_ = false;
+    std::optional<QMargins> frame_;
     std::optional<QPoint> reported_position_;
-    std::optional<QPoint> reported_position_at_hiding_;
-    // Where the client window was last asked to go, until the manager has
-    // said where it put it.
-    std::optional<QRect> asked_place_;
-
     bool mapped_ = false;
     // The time of now taken for an answer: written as the user time and
     // sent with the activation request once the window is mapped.
@@ -127,3 +112,8 @@ private:
     bool activation_pending_ = false;
     std::unique_ptr<attention_request> attention_;
 };
+
+// The object of a window that the program uses on X11, which must have been
+// dressed before: one that was not would silently lose its state on the
+// desktop, so the program stops there, naming the window.
+x11_window &dressed_on_x11(QWidget &window);
