@@ -129,17 +129,19 @@ def run_to_alert(desktop, bus, program, main):
     alert and the final one come microseconds apart: the first alert of a
     program, whose notification waits for the server's capabilities, shows
     the final message alone; later ones show the period's message, replaced
-    by the final one."""
+    by the final one. The sound's word may replace the final one's."""
     before = len(bus.notifications())
     ask_with(desktop, program, main, "0")
     key(desktop, "Tab", "Return")   # "No"
     w = alert(desktop, program)
-    summaries = lambda: [summary for _, summary, *_ in bus.notifications()[before:]]
-    wait_for(lambda: FINAL in summaries(), 5, "the final alert's notification")
-    # Up to the final alert's; the sound's word may replace that one later.
-    shown = bus.notifications()[before:][:summaries().index(FINAL) + 1]
-    check([summary for _, summary, *_ in shown] in ([FINAL], [INTERMEDIATE, FINAL]),
+    summaries = lambda shown: [summary for _, summary, *_ in shown]
+    wait_for(lambda: FINAL in summaries(bus.notifications()[before:]), 5, "the final alert's notification")
+    shown = bus.notifications()[before:]
+    final = summaries(shown).index(FINAL)
+    check([summary for _, summary, *_ in shown[:final + 1]] in ([FINAL], [INTERMEDIATE, FINAL]),
           f"one notification, the period's alert replaced by the final one: {shown}")
+    check(all(summary == FINAL and body for _, summary, body, *_ in shown[final + 1:]),
+          f"the final alert's notification replaced by nothing but the sound's word: {shown}")
     # The mock numbers new notifications from 1 and gives a replaced one
     # its number back.
     notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
@@ -385,8 +387,9 @@ def test_the_sound_word(desktop):
                 word_told(bus, before, word, since, what)
             else:
                 time.sleep(WORD_WITHIN + MARGIN)
-                bodies = [body for _, _, body, *_ in bus.notifications()[before:]]
-                check(bodies == [""] * len(bodies), f"{what}: bodies {bodies}")
+                shown = [(summary, body) for _, summary, body, *_ in bus.notifications()[before:]]
+                check(shown in ([(FINAL, "")], [(INTERMEDIATE, ""), (FINAL, "")]),
+                      f"{what}: an empty body, not replaced: {shown}")
             check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)}, not {sink}")
             played = state(program_stream(desktop, program))
             check(played == stream, f"{what}: the program's stream at {played}, not {stream}")
