@@ -1,15 +1,16 @@
 """The notification beside each alert, seen from the notification server:
 python3-dbusmock's notification daemon on a session bus of the test's own,
 with and without actions, and none at all; its body's word for an output
-the alarm is not heard on, with the desktop's PulseAudio muted or at zero
-and with no sound at all; then a real server, dunst, on the test's X
+the alarm is not heard on: the sink or the program's stream muted or at
+zero, and no sound at all; then a real server, dunst, on the test's X
 server.
 
 The program's bus has no service folders, so that no notification server
 of the machine is ever started on demand: a server is there only when the
 test puts it there.
 
-Usage: test_notifications.py VORLIX_TIMER
+Usage: test_notifications.py VORLIX_TIMER [pipewire]
+  pipewire: only the body's word, on PipeWire with its pulse server
 """
 
 import json
@@ -33,6 +34,7 @@ from sound_servers import QUIET, SINK
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
 from window_tools import tool
 
+SERVER = sys.argv[2] if len(sys.argv) > 2 else "pulseaudio"
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications")
 CLOSE_WITHIN = 1.0      # seconds from the alert's answer
 STRAY_INPUT = 0.5       # an answer this soon after the alert is ignored
@@ -351,8 +353,9 @@ def word_told(bus, before, word, since, what):
 # it rings ({stream}: the program's stream); the body's word; then the
 # mute and volumes of the sink and of the program's stream once the word
 # is told: as the test set them, or as the server gave them. The server
-# restores a stream's mute by the program's names, so the last row's
-# stream starts muted.
+# restores a stream's mute by the program's names (PulseAudio's stream
+# restore, PipeWire's session manager), so the last row's stream starts
+# muted.
 SOUND_ROWS = [
     ("everything audible", [], [], "", (False, {NORM}), (False, {NORM})),
     ("the sink muted", [("set-sink-mute", SINK, "1")], [], MUTED, (True, {NORM}), (False, {NORM})),
@@ -364,9 +367,10 @@ SOUND_ROWS = [
 
 
 def test_the_sound_word(desktop):
-    """The rows in one program, on the desktop's PulseAudio."""
+    """The rows in one program."""
     bus = Bus(desktop, ["body"])
-    restore = pactl(desktop, "load-module", "module-stream-restore", "restore_device=false").strip()
+    restore = (pactl(desktop, "load-module", "module-stream-restore", "restore_device=false").strip()
+               if SERVER == "pulseaudio" else None)
     program = start(desktop, env=bus.env)
     try:
         main = window(desktop, program, MAIN)
@@ -400,7 +404,8 @@ def test_the_sound_word(desktop):
             pactl(desktop, "set-sink-volume", SINK, "100%")
     finally:
         end(program)
-        pactl(desktop, "unload-module", restore)
+        if restore:
+            pactl(desktop, "unload-module", restore)
         bus.close()
 
 
@@ -459,6 +464,9 @@ if __name__ == "__main__":
     if dbus is None:
         print(f"skipped: not installed: {MISSING} (python3-dbusmock)")
         sys.exit(SKIP)
+    if SERVER == "pipewire":
+        sys.exit(run_tests([test_the_sound_word], TOOLS + ("xdotool", "pipewire", "wireplumber", "pipewire-pulse"),
+                           sound_server=SERVER))
     sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_the_sound_word,
                         test_no_sound_at_all, test_dunst],
                        TOOLS + ("xdotool", "dunst")))
