@@ -375,33 +375,35 @@ def test_the_sound_word(desktop):
     try:
         main = window(desktop, program, MAIN)
         for what, before_run, while_ringing, word, sink, stream in SOUND_ROWS:
-            for change in before_run:
-                pactl(desktop, *change)
-            before = len(bus.notifications())
-            w, _ = run_to_alert(desktop, bus, program, main)
-            since = ("the alert", bus.notify_times()[before])
-            if while_ringing:
-                # The stream the final alert plays, past the period's.
-                time.sleep(0.5)
-                index = str(program_stream(desktop, program)["index"])
-                since = ("the change", time.time())
-                for change in while_ringing:
-                    pactl(desktop, *(a.format(stream=index) for a in change))
-            if word:
-                word_told(bus, before, word, since, what)
-            else:
-                time.sleep(WORD_WITHIN + MARGIN)
-                shown = [(summary, body) for _, summary, body, *_ in bus.notifications()[before:]]
-                check(shown in ([(FINAL, "")], [(INTERMEDIATE, ""), (FINAL, "")]),
-                      f"{what}: an empty body, not replaced: {shown}")
-            check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)}, not {sink}")
-            played = state(program_stream(desktop, program))
-            check(played == stream, f"{what}: the program's stream at {played}, not {stream}")
-            click_at(desktop, w, *PROSEGUI)
-            alert_gone(desktop, program, f"{what}: Prosegui")
-            check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)} after the alarm")
-            pactl(desktop, "set-sink-mute", SINK, "0")
-            pactl(desktop, "set-sink-volume", SINK, "100%")
+            try:
+                for change in before_run:
+                    pactl(desktop, *change)
+                before = len(bus.notifications())
+                w, _ = run_to_alert(desktop, bus, program, main)
+                since = ("the alert", bus.notify_times()[before])
+                if while_ringing:
+                    # The stream the final alert plays, past the period's.
+                    time.sleep(0.5)
+                    index = str(program_stream(desktop, program)["index"])
+                    since = ("the change", time.time())
+                    for change in while_ringing:
+                        pactl(desktop, *(a.format(stream=index) for a in change))
+                if word:
+                    word_told(bus, before, word, since, what)
+                else:
+                    time.sleep(WORD_WITHIN + MARGIN)
+                    shown = [(summary, body) for _, summary, body, *_ in bus.notifications()[before:]]
+                    check(shown in ([(FINAL, "")], [(INTERMEDIATE, ""), (FINAL, "")]),
+                          f"{what}: an empty body, not replaced: {shown}")
+                check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)}, not {sink}")
+                played = state(program_stream(desktop, program))
+                check(played == stream, f"{what}: the program's stream at {played}, not {stream}")
+                click_at(desktop, w, *PROSEGUI)
+                alert_gone(desktop, program, f"{what}: Prosegui")
+                check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)} after the alarm")
+            finally:
+                pactl(desktop, "set-sink-mute", SINK, "0")
+                pactl(desktop, "set-sink-volume", SINK, "100%")
     finally:
         end(program)
         if restore:
