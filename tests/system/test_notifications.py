@@ -1,13 +1,16 @@
 """The notification beside each alert, seen from the notification server:
 python3-dbusmock's notification daemon on a session bus of the test's own,
-with and without actions, and none at all; then a real server, dunst, on
-the test's X server.
+with and without actions, and none at all; its body's word for an output
+the alarm is not heard on: the sink or the program's stream muted or at
+zero, and no sound at all; then a real server, dunst, on the test's X
+server.
 
 The program's bus has no service folders, so that no notification server
 of the machine is ever started on demand: a server is there only when the
 test puts it there.
 
-Usage: test_notifications.py VORLIX_TIMER
+Usage: test_notifications.py VORLIX_TIMER [pipewire]
+  pipewire: only the body's word, on PipeWire with its pulse server
 """
 
 import json
@@ -24,12 +27,14 @@ except ImportError as not_installed:
     dbus = dbusmock = None
     MISSING = not_installed.name
 
+from alsa_devices import missing_device
 from desktop import SKIP, TOOLS, run_tests
-from processes import check, end, wait_for
-from sound_servers import QUIET
+from processes import check, end, output, wait_for
+from sound_servers import QUIET, SINK
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
 from window_tools import tool
 
+SERVER = sys.argv[2] if len(sys.argv) > 2 else "pulseaudio"
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications")
 CLOSE_WITHIN = 1.0      # seconds from the alert's answer
 STRAY_INPUT = 0.5       # an answer this soon after the alert is ignored
@@ -126,16 +131,19 @@ def run_to_alert(desktop, bus, program, main):
     alert and the final one come microseconds apart: the first alert of a
     program, whose notification waits for the server's capabilities, shows
     the final message alone; later ones show the period's message, replaced
-    by the final one."""
+    by the final one. The sound's word may replace the final one's."""
     before = len(bus.notifications())
     ask_with(desktop, program, main, "0")
     key(desktop, "Tab", "Return")   # "No"
     w = alert(desktop, program)
-    wait_for(lambda: bus.notifications()[before:] and bus.notifications()[-1][1] == FINAL, 5,
-             "the final alert's notification")
+    summaries = lambda shown: [summary for _, summary, *_ in shown]
+    wait_for(lambda: FINAL in summaries(bus.notifications()[before:]), 5, "the final alert's notification")
     shown = bus.notifications()[before:]
-    check([summary for _, summary, *_ in shown] in ([FINAL], [INTERMEDIATE, FINAL]),
+    final = summaries(shown).index(FINAL)
+    check([summary for _, summary, *_ in shown[:final + 1]] in ([FINAL], [INTERMEDIATE, FINAL]),
           f"one notification, the period's alert replaced by the final one: {shown}")
+    check(all(summary == FINAL and body for _, summary, body, *_ in shown[final + 1:]),
+          f"the final alert's notification replaced by nothing but the sound's word: {shown}")
     # The mock numbers new notifications from 1 and gives a replaced one
     # its number back.
     notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
@@ -289,6 +297,135 @@ def test_no_server(desktop):
     check(said_without == said_with, f"nothing said of a missing server: {said_without} against {said_with}")
 
 
+MUTED = "L'audio è disattivato: l'allarme non si sente."
+AT_ZERO = "Il volume è a zero: l'allarme non si sente."
+NO_OUTPUT = "Nessuna uscita audio: l'allarme non si sente."
+WORD_WITHIN = 1.0       # seconds from the alert, or from a change while it rings
+NORM = 65536            # PulseAudio's full volume, a stream's own unless someone changes it
+
+
+def pactl(desktop, *argv):
+    text = output("pactl", *argv, env=desktop.env)
+    check(text is not None, f"pactl {' '.join(argv)} failed")
+    return text
+
+
+def state(thing):
+    """The mute of a sink or a stream, and the volumes its channels stand
+    at, as pactl's JSON lists them."""
+    return thing["mute"], {channel["value"] for channel in thing["volume"].values()}
+
+
+def sink_state(desktop):
+    sinks = [s for s in json.loads(pactl(desktop, "-f", "json", "list", "sinks")) if s["name"] == SINK]
+    check(len(sinks) == 1, f"the sink {SINK} is not listed once: {sinks}")
+    return state(sinks[0])
+
+
+def program_stream(desktop, program):
+    """The program's one playback stream, found by its process id."""
+    def streams():
+        return [s for s in json.loads(pactl(desktop, "-f", "json", "list", "sink-inputs"))
+                if s["properties"].get("application.process.id") == str(program.pid)]
+    found = wait_for(streams, 3, "the program's stream")
+    check(len(found) == 1, f"{len(found)} streams of the program")
+    return found[0]
+
+
+def word_told(bus, before, word, since, what):
+    """Waits for the run's notification to carry `word` in its body, sent
+    within a second of `since`: (what happened, its wall-clock moment, as
+    the mock logs); the final alert's notification, replaced rather than
+    added."""
+    def latest():
+        shown = bus.notifications()[before:]
+        return shown and shown[-1][2] == word and shown[-1][1] == FINAL
+    wait_for(latest, WORD_WITHIN + 2 * MARGIN, f"{what}: the body {word!r}")
+    shown = bus.notifications()
+    first = next(i for i in range(before, len(shown)) if shown[i][2] == word)
+    told = bus.notify_times()[first] - since[1]
+    print(f"  {what}: the word sent {told:.3f} s after {since[0]}, in the run's notification {first - before + 1}")
+    check(told < WORD_WITHIN + MARGIN, f"{what}: the word came {told:.2f} s late")
+    check(all(replaces != 0 for replaces, *_ in shown[before + 1:]), f"{what}: a notification added: {shown}")
+
+
+# Each row: what the person does to the output before the run, and while
+# it rings ({stream}: the program's stream); the body's word; then the
+# mute and volumes of the sink and of the program's stream once the word
+# is told: as the test set them, or as the server gave them. The server
+# restores a stream's mute by the program's names (PulseAudio's stream
+# restore, PipeWire's session manager), so the last row's stream starts
+# muted.
+SOUND_ROWS = [
+    ("everything audible", [], [], "", (False, {NORM}), (False, {NORM})),
+    ("the sink muted", [("set-sink-mute", SINK, "1")], [], MUTED, (True, {NORM}), (False, {NORM})),
+    ("the sink at zero", [("set-sink-volume", SINK, "0")], [], AT_ZERO, (False, {0}), (False, {NORM})),
+    ("the program's stream muted", [], [("set-sink-input-mute", "{stream}", "1")], MUTED,
+     (False, {NORM}), (True, {NORM})),
+    ("the stream restored muted", [], [], MUTED, (False, {NORM}), (True, {NORM})),
+]
+
+
+def test_the_sound_word(desktop):
+    """The rows in one program."""
+    bus = Bus(desktop, ["body"])
+    restore = (pactl(desktop, "load-module", "module-stream-restore", "restore_device=false").strip()
+               if SERVER == "pulseaudio" else None)
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        for what, before_run, while_ringing, word, sink, stream in SOUND_ROWS:
+            try:
+                for change in before_run:
+                    pactl(desktop, *change)
+                before = len(bus.notifications())
+                w, _ = run_to_alert(desktop, bus, program, main)
+                since = ("the alert", bus.notify_times()[before])
+                if while_ringing:
+                    # The stream the final alert plays, past the period's.
+                    time.sleep(0.5)
+                    index = str(program_stream(desktop, program)["index"])
+                    since = ("the change", time.time())
+                    for change in while_ringing:
+                        pactl(desktop, *(a.format(stream=index) for a in change))
+                if word:
+                    word_told(bus, before, word, since, what)
+                else:
+                    time.sleep(WORD_WITHIN + MARGIN)
+                    shown = [(summary, body) for _, summary, body, *_ in bus.notifications()[before:]]
+                    check(shown in ([(FINAL, "")], [(INTERMEDIATE, ""), (FINAL, "")]),
+                          f"{what}: an empty body, not replaced: {shown}")
+                check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)}, not {sink}")
+                played = state(program_stream(desktop, program))
+                check(played == stream, f"{what}: the program's stream at {played}, not {stream}")
+                click_at(desktop, w, *PROSEGUI)
+                alert_gone(desktop, program, f"{what}: Prosegui")
+                check(sink_state(desktop) == sink, f"{what}: the sink at {sink_state(desktop)} after the alarm")
+            finally:
+                pactl(desktop, "set-sink-mute", SINK, "0")
+                pactl(desktop, "set-sink-volume", SINK, "100%")
+    finally:
+        end(program)
+        if restore:
+            pactl(desktop, "unload-module", restore)
+        bus.close()
+
+
+def test_no_sound_at_all(desktop):
+    """No sound server and no ALSA device: no road plays."""
+    bus = Bus(desktop, ["body"])
+    env = dict(missing_device(desktop, "no-sound"), DBUS_SESSION_BUS_ADDRESS=bus.address,
+               PULSE_SERVER="unix:" + desktop.path("no-server"))
+    program = start(desktop, env=env)
+    try:
+        before = len(bus.notifications())
+        run_to_alert(desktop, bus, program, window(desktop, program, MAIN))
+        word_told(bus, before, NO_OUTPUT, ("the alert", bus.notify_times()[before]), "no sound at all")
+    finally:
+        end(program)
+        bus.close()
+
+
 def dunst_windows(desktop):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"], env=desktop.env,
                            capture_output=True, text=True)
@@ -329,5 +466,9 @@ if __name__ == "__main__":
     if dbus is None:
         print(f"skipped: not installed: {MISSING} (python3-dbusmock)")
         sys.exit(SKIP)
-    sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_dunst],
+    if SERVER == "pipewire":
+        sys.exit(run_tests([test_the_sound_word], TOOLS + ("xdotool", "pipewire", "wireplumber", "pipewire-pulse"),
+                           sound_server=SERVER))
+    sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_the_sound_word,
+                        test_no_sound_at_all, test_dunst],
                        TOOLS + ("xdotool", "dunst")))
