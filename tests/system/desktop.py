@@ -30,15 +30,20 @@ from wayland_compositors import WAYLAND_COMPOSITORS, WaylandCompositor
 from x_server import start_window_manager, start_x_server
 
 SKIP = 77              # CTest's SKIP_RETURN_CODE for the system tests
-# The session bus's own settings with the service folders replaced by one
-# of the desktop's.
+# Where the machine keeps the services a session bus starts on demand.
 SERVICE_FOLDERS = ("/usr/local/share/dbus-1/services", "/usr/share/dbus-1/services")
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
+
+
+def bus_config(address, services=None):
+    """The settings of a session bus of a test's own: listening at address,
+    starting on demand only the services of that folder, or none."""
+    folder = f"\n  <servicedir>{services}</servicedir>" if services else ""
+    return f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>{address}</listen>
-  <servicedir>{services}</servicedir>
+  <listen>{address}</listen>{folder}
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -47,7 +52,6 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   </policy>
 </busconfig>
 """
-TOOLS = ("dbus-daemon", "Xvfb", "openbox", "pulseaudio", "pactl", "parec", "xprop", "xwininfo")
 
 
 class Desktop:
@@ -128,7 +132,7 @@ class Desktop:
                 if not os.path.exists(os.path.join(services, name)):
                     os.symlink(source, os.path.join(services, name))
         with open(self.path("bus.conf"), "w") as f:
-            f.write(BUS_CONFIG.format(address=address, services=services))
+            f.write(bus_config(address, services))
         self.spawn(["dbus-daemon", "--config-file=" + self.path("bus.conf"), "--nofork", "--nopidfile"],
                    log="dbus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address

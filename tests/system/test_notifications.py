@@ -28,7 +28,7 @@ except ImportError as not_installed:
     MISSING = not_installed.name
 
 from alsa_devices import missing_device
-from desktop import SKIP, TOOLS, run_tests
+from desktop import SKIP, TOOLS, bus_config, run_tests
 from processes import check, end, output, wait_for
 from sound_servers import QUIET, SINK
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
@@ -45,19 +45,6 @@ FINAL = "Tutti i cicli sono stati completati"
 ACTIONS = ["default", "Prosegui", "prosegui", "Prosegui", "esci", "Esci"]
 FINE = (304 + 64, 256 + 21)
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>{address}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 
 class Bus:
@@ -69,7 +56,7 @@ class Bus:
         self.address = "unix:path=" + path
         config = desktop.path("notification-bus.conf")
         with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(address=self.address))
+            f.write(bus_config(self.address))
         self._processes = [desktop.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"],
                                          log="notification-bus")]
         wait_for(lambda: os.path.exists(path), 10, "the test's session bus")

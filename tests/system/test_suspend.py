@@ -18,7 +18,7 @@ import signal
 import sys
 import time
 
-from desktop import SKIP, TOOLS, run_tests
+from desktop import SKIP, TOOLS, bus_config, run_tests
 from processes import check, end, wait_for
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, prompt_ready, start, window
 from window_tools import tool
@@ -39,19 +39,6 @@ AVVIO = (96 + 64, 256 + 21)
 FINE = (304 + 64, 256 + 21)
 ESCI = (216 + 68, 104 + 28)   # in the alert's client area
 
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>{address}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 # The mocks' methods. The portal's hands out a Request object named after
 # the caller's token, as the real one does, and records its Close.
@@ -78,7 +65,7 @@ class PrivateBus:
         self.address = "unix:path=" + path
         config = desktop.path(name + ".conf")
         with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(address=self.address))
+            f.write(bus_config(self.address))
         self.daemon = desktop.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"], log=name)
         self._processes = [self.daemon]
         wait_for(lambda: os.path.exists(path), 10, f"the test's bus {name}")
