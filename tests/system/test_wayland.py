@@ -13,7 +13,7 @@ import sys
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import tool
-from timer_driver import MAIN, PROGRAM, answer, key, prompt_ready, start, window
+from timer_driver import MAIN, PROGRAM, answer, key, prompt_ready, start, viewable, window
 
 TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")
 
@@ -63,7 +63,9 @@ def test_through_xwayland_with_the_alert(desktop):
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
         answer(desktop, False)
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
-        check("Map State: IsViewable" in tool(desktop, "xwininfo", "-id", alert), "the alert is mapped")
+        # The compositor lists a window as it takes it on, and maps it a
+        # moment later.
+        wait_for(lambda: viewable(desktop, alert), 10, "the alert to be mapped")
         check(program.poll() is None, "the program runs on")
     finally:
         end(program)
