@@ -20,7 +20,7 @@ void bind_events(window_set &finestre, timer_logic &logic, const elapsed_clock &
     finestre.Interfaccia.on_creation([&logic, &clock](windows::Interfaccia &prompt) {
         // A second Return on "AVVIO", meant for it, must not answer the
         // prompt before the person has seen it.
-        new early_key_guard(prompt, clock, 0.5);
+        new early_key_guard(prompt, clock, alert_notice::stray_input_seconds);
         QObject::connect(prompt.Command1, &QPushButton::clicked, &prompt, [&logic] { logic.risposta_si(); });
         QObject::connect(prompt.Command2, &QPushButton::clicked, &prompt, [&logic] { logic.risposta_no(); });
     });

@@ -22,9 +22,9 @@ struct platform_services;
 class alert_notice
 {
 public:
-    // Input reaching the alert in this first moment after it is shown, from
-    // the keyboard or from the notification, is taken for a stray key or
-    // click meant for what was there before, and ignored.
+    // Input reaching the prompt or the alert in this first moment after it
+    // is shown, from the keyboard or from the notification, is taken for a
+    // stray key or click meant for what was there before, and ignored.
     static constexpr double stray_input_seconds = 0.5;
 
     explicit alert_notice(const platform_services &services);

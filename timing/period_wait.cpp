@@ -31,8 +31,9 @@ void period_wait::minuti(double durata)
     // Rung late because the machine slept through the period's end, rather
     // than because the program was stopped or starved: only a suspend makes
     // the boot-time clock gain on the awake one.
-    const double late = clock.seconds() - fine;
-    const double slept = clock.seconds() - clock.awake_seconds() - slept_before;
+    const double now = clock.seconds();
+    const double late = now - fine;
+    const double slept = now - clock.awake_seconds() - slept_before;
     std::optional<QDateTime> slept_through_at;
     if (late > noticed_lateness && slept > noticed_lateness)
         slept_through_at = clock.wall_time().addMSecs(qint64(-late * 1000));

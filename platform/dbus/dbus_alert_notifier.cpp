@@ -1,9 +1,9 @@
 #include "dbus_alert_notifier.h"
 
+#include "on_reply.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -101,11 +101,9 @@ void dbus_alert_notifier::await(const QDBusPendingCall &call,
                                 void (dbus_alert_notifier::*answered)(const QDBusMessage &))
 {
     awaiting_ = true;
-    auto *watcher = new QDBusPendingCallWatcher(call, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, answered](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
+    on_reply(call, this, [this, answered](const QDBusMessage &reply) {
         awaiting_ = false;
-        (this->*answered)(done->reply());
+        (this->*answered)(reply);
     });
 }
 

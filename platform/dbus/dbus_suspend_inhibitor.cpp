@@ -1,12 +1,12 @@
 #include "dbus_suspend_inhibitor.h"
 
 #include "exit_budget.h"
+#include "on_reply.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QVariantMap>
 #include <QWidget>
@@ -92,13 +92,10 @@ void dbus_suspend_inhibitor::ask_power_management(const std::shared_ptr<request>
 void dbus_suspend_inhibitor::await(const std::shared_ptr<request> &asked, const QDBusPendingCall &call)
 {
     asked->asking = call;
-    auto *watcher = new QDBusPendingCallWatcher(call, &replies_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [this, asked](QDBusPendingCallWatcher *done) {
-                         done->deleteLater();
-                         if (asked->asking)
-                             answered(asked, done->reply());
-                     });
+    on_reply(call, &replies_, [this, asked](const QDBusMessage &reply) {
+        if (asked->asking)
+            answered(asked, reply);
+    });
 }
 
 void dbus_suspend_inhibitor::answered(const std::shared_ptr<request> &asked, const QDBusMessage &reply)

@@ -1,9 +1,9 @@
 #include "dbus_user_activity.h"
 
+#include "on_reply.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 
 namespace {
 
@@ -31,11 +31,9 @@ void dbus_user_activity::wake_screen()
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    auto *watcher = new QDBusPendingCallWatcher(
-        bus.asyncCall(simulate_user_activity(QStringLiteral("/org/freedesktop/ScreenSaver"))), &replies_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher *done) {
-        done->deleteLater();
-        if (on_another_path(done->reply()))
-            QDBusConnection::sessionBus().send(simulate_user_activity(QStringLiteral("/ScreenSaver")));
-    });
+    on_reply(bus.asyncCall(simulate_user_activity(QStringLiteral("/org/freedesktop/ScreenSaver"))), &replies_,
+             [](const QDBusMessage &reply) {
+                 if (on_another_path(reply))
+                     QDBusConnection::sessionBus().send(simulate_user_activity(QStringLiteral("/ScreenSaver")));
+             });
 }

@@ -1,10 +1,10 @@
 #include "logind_sleep_lock.h"
 
+#include "on_reply.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 
 #include <unistd.h>
@@ -47,13 +47,9 @@ void logind_sleep_lock::hold(hold_outcome told)
                                                QStringLiteral("org.freedesktop.login1.Manager"),
                                                QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QCoreApplication::applicationName() << reason << QStringLiteral("block");
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &replies_);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [this, asked = current_](QDBusPendingCallWatcher *done) {
-                         // The reply holds a copy of the descriptor until it goes.
-                         done->deleteLater();
-                         answered(asked, done->reply());
-                     });
+    on_reply(bus.asyncCall(call), &replies_, [this, asked = current_](const QDBusMessage &reply) {
+        answered(asked, reply);
+    });
 }
 
 void logind_sleep_lock::answered(const std::shared_ptr<lock> &asked, const QDBusMessage &reply)

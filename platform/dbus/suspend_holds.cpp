@@ -28,16 +28,17 @@ suspend_holds::suspend_holds(const elapsed_clock &clock) : clock_(clock)
 void suspend_holds::hold(QWidget &window)
 {
     const auto said = std::make_shared<outcomes>();
-    logind_.hold([this, said](const QString &failure) {
-        said->logind = failure;
+    logind_.hold(noted_in(said, &outcomes::logind));
+    desktop_.hold(window, noted_in(said, &outcomes::desktop));
+}
+
+hold_outcome suspend_holds::noted_in(const std::shared_ptr<outcomes> &said, QString outcomes::*road)
+{
+    return [this, said, road](const QString &failure) {
+        (*said).*road = failure;
         ++said->heard;
         heard(*said);
-    });
-    desktop_.hold(window, [this, said](const QString &failure) {
-        said->desktop = failure;
-        ++said->heard;
-        heard(*said);
-    });
+    };
 }
 
 void suspend_holds::release()

@@ -4,8 +4,11 @@
 
 #include "dbus_suspend_inhibitor.h"
 #include "elapsed_clock.h"
+#include "hold_outcome.h"
 #include "logind_sleep_lock.h"
 #include "suspend_inhibitor.h"
+
+#include <memory>
 
 // Each hold is asked of both at once: the desktop's inhibitor (the portal,
 // else PowerManagement), which the desktop shows the person, and logind's
@@ -26,6 +29,8 @@ public:
 private:
     struct outcomes;
 
+    // What one road tells of a hold, noted in its place among the outcomes.
+    hold_outcome noted_in(const std::shared_ptr<outcomes> &said, QString outcomes::*road);
     void heard(const outcomes &heard);
 
     const elapsed_clock &clock_;

@@ -68,9 +68,7 @@ QRect window_dresser::monitor_for(const QWidget &window) const
     std::optional<QPoint> main_centre;
     if (main && main != &window && main->isVisible())
         main_centre = main->geometry().center();
-    QList<QRect> monitors;
-    for (const QScreen *screen : QGuiApplication::screens())
-        monitors.append(screen->geometry());
     const QScreen *primary = QGuiApplication::primaryScreen();
-    return monitor_to_open_on(&window == main, main_centre, monitors, primary ? primary->geometry() : QRect());
+    return monitor_to_open_on(&window == main, main_centre, monitor_geometries(),
+                              primary ? primary->geometry() : QRect());
 }

@@ -16,15 +16,15 @@ namespace {
 // Well within the half second in which a minimised window must be back.
 constexpr int settling_time_ms = 150;
 
-QList<QRect> monitors()
+} // namespace
+
+QList<QRect> monitor_geometries()
 {
     QList<QRect> all;
     for (const QScreen *screen : QGuiApplication::screens())
         all.append(screen->geometry());
     return all;
 }
-
-} // namespace
 
 window_placer::window_placer(QWidget &window, const window_dressing &how, x11_window *dressed,
                              const manager_knowledge &manager, std::function<QRect()> monitor)
@@ -123,7 +123,8 @@ void window_placer::centre_anew()
 
 void window_placer::keep_on_a_monitor()
 {
-    if (window_.isVisible() && centred_anew_on_new_monitors(window_.frameGeometry(), how_.main_window, monitors()))
+    if (window_.isVisible()
+        && centred_anew_on_new_monitors(window_.frameGeometry(), how_.main_window, monitor_geometries()))
         centre_anew();
 }
 
@@ -145,7 +146,7 @@ void window_placer::hidden()
 void window_placer::give_back_place()
 {
     const return_to_place back = place_to_give_back(place_, window_.geometry(), window_.frameGeometry(), own_frame(),
-                                                    window_.devicePixelRatioF(), monitors(), manager_);
+                                                    window_.devicePixelRatioF(), monitor_geometries(), manager_);
     switch (back.way) {
     case return_to_place::how::centre_anew:
         centre_anew();

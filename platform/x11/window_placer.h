@@ -15,6 +15,9 @@
 class QWidget;
 class x11_window;
 
+// The geometries of the monitors, as Qt has them now.
+QList<QRect> monitor_geometries();
+
 // Applies window_placement's decisions to one window: a first showing
 // centres a window placed by its frame, a later one gives back the place it
 // had; at each hiding the place is noted; a window that must not be

@@ -7,6 +7,7 @@ a typed one is; Qt's own -platform still reaches Qt.
 Usage: test_command_line.py VORLIX_TIMER
 """
 
+import contextlib
 import os
 import sys
 
@@ -19,15 +20,20 @@ REFUSAL = "Inserisci virgola o punto tra i tempi"
 TITLE = "Vorlix Timer_104"   # the caption of every message box of the program
 
 
+@contextlib.contextmanager
 def started(desktop, *arguments, **extra_env):
-    """The program started with these arguments: it and its main window on
-    the accessibility bus."""
+    """The program started with these arguments, it and its main window on
+    the accessibility bus; ended when the block is left."""
     switch_accessibility_on(desktop)
     program = desktop.spawn([PROGRAM, *arguments], env=dict(desktop.env, **extra_env), cwd=desktop.folder,
                             log="program")
-    application = wait_for(pumped(lambda: find_application(program.pid)), 20, "the program on the accessibility bus")
-    form = wait_for(pumped(lambda: frame(application, MAIN)), 10, "the main window")
-    return program, application, form
+    try:
+        application = wait_for(pumped(lambda: find_application(program.pid)), 20,
+                               "the program on the accessibility bus")
+        form = wait_for(pumped(lambda: frame(application, MAIN)), 10, "the main window")
+        yield program, application, form
+    finally:
+        end(program)
 
 
 def text(form, name):
@@ -52,19 +58,15 @@ def end_with_fine(program, form):
 
 
 def test_the_sequence_given_is_the_box_and_the_run(desktop):
-    program, application, form = started(desktop, "25,5")
-    try:
+    with started(desktop, "25,5") as (program, application, form):
         check(text(form, "Sequenza dei tempi") == "25,5", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
         answer_no(application, form)
         status_line(form, "Sei nel 1° periodo che è di 25 minuti")
         end_with_fine(program, form)
-    finally:
-        end(program)
 
     # Both periods of the argument, the first of no time: its alert, then,
     # after "Prosegui", the second period.
-    program, application, form = started(desktop, "0,5")
-    try:
+    with started(desktop, "0,5") as (program, application, form):
         answer_no(application, form)
         alert = wait_for(pumped(lambda: frame(application, "OK")), 10, "the first period's alert")
         message = "Sono stati completati 0 minuti"
@@ -72,20 +74,14 @@ def test_the_sequence_given_is_the_box_and_the_run(desktop):
         press(control(alert, "push button", "Prosegui"))
         status_line(form, "Sei nel 2° periodo che è di 5 minuti")
         end_with_fine(program, form)
-    finally:
-        end(program)
 
-    program, application, form = started(desktop, "")
-    try:
+    with started(desktop, "") as (program, application, form):
         check(text(form, "Sequenza dei tempi") == "", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
         end_with_fine(program, form)
-    finally:
-        end(program)
 
 
 def test_a_refused_text_given_is_refused_at_avvio(desktop):
-    program, application, form = started(desktop, "7, 20")
-    try:
+    with started(desktop, "7, 20") as (program, application, form):
         check(text(form, "Sequenza dei tempi") == "7, 20", "the text given is not checked at start")
         check(frame(application, TITLE) is None, "no message before AVVIO")
         answer_no(application, form)
@@ -96,20 +92,15 @@ def test_a_refused_text_given_is_refused_at_avvio(desktop):
         press(find(message, "push button", "OK"))
         wait_for(pumped(lambda: frame(application, TITLE) is None), 10, "the message box to close")
         end_with_fine(program, form)
-    finally:
-        end(program)
 
 
 def test_platform_option_reaches_qt(desktop):
     # Qt takes -platform over QT_QPA_PLATFORM: on offscreen the program
     # would show nothing on the X server. The option's value is no sequence.
-    program, application, form = started(desktop, "-platform", "xcb", "25,5", QT_QPA_PLATFORM="offscreen")
-    try:
+    with started(desktop, "-platform", "xcb", "25,5", QT_QPA_PLATFORM="offscreen") as (program, application, form):
         wait_for(lambda: window(desktop, program, MAIN), 10, "the main window on the X server")
         check(text(form, "Sequenza dei tempi") == "25,5", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
         end_with_fine(program, form)
-    finally:
-        end(program)
 
 
 def find(accessible, role, name):
