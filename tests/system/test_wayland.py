@@ -13,7 +13,7 @@ import sys
 from desktop import run_tests
 from processes import check, end, wait_for
 from window_tools import tool
-from timer_driver import MAIN, PROGRAM, answer, key, prompt_ready, start, viewable, window
+from timer_driver import MAIN, PROGRAM, answer, ask_with, start, viewable, window
 
 TOOLS = ("dbus-daemon", "mutter", "Xwayland", "pulseaudio", "pactl", "parec", "xprop", "xwininfo", "xdotool")
 
@@ -54,12 +54,12 @@ def test_through_xwayland_with_the_alert(desktop):
     # Both are there: the program takes X11, which can keep a window on top.
     program = start(desktop, env=session_env(desktop))
     try:
-        main = window(desktop, program, MAIN)
-        tool(desktop, "xdotool", "windowactivate", "--sync", main)
-        # From "AVVIO" into the sequence box and back: a sequence of no
-        # time, then "No", and the alert comes at once.
-        key(desktop, "Tab", "ctrl+a", "0", "shift+Tab", "Return")
-        prompt = prompt_ready(desktop, program)
+        main = wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
+        wait_for(lambda: viewable(desktop, main), 10, "the main window to be mapped")
+        # A sequence of no time, typed into the box clicked as a person
+        # would, whose click gives the window the keyboard wherever Xwayland
+        # is slow to; then "No", and the alert comes at once.
+        prompt = ask_with(desktop, program, main, "0")
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
         answer(desktop, False)
         alert = wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
