@@ -31,7 +31,9 @@ class SoundServer:
 
     def start(self):
         desktop = self.desktop
-        os.mkdir(desktop.path("runtime", "pulse"), 0o700)
+        # A compositor's session may have made it already (KWin does).
+        os.makedirs(desktop.path("runtime", "pulse"), 0o700, exist_ok=True)
+        os.chmod(desktop.path("runtime", "pulse"), 0o700)
         socket = desktop.path("runtime", "pulse", "native")
         with open(desktop.path("client.conf"), "w") as f:
             # A client that cannot reach our server must not start its own.

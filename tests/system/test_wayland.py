@@ -73,10 +73,11 @@ def test_through_xwayland_with_the_alert(desktop):
 
 def test_natively_on_wayland(desktop):
     # Without DISPLAY, Qt's Wayland platform plugin. libwayland's own log of
-    # the protocol shows the main window reach the compositor.
+    # the protocol shows the main window reach the compositor (libwayland
+    # 1.21 names the object xdg_toplevel@31, 1.23 xdg_toplevel#31).
     env = session_env(desktop, "DISPLAY", "XAUTHORITY", WAYLAND_DEBUG="1")
     program = desktop.spawn([PROGRAM], env=env, cwd=desktop.folder, log="native")
-    title = re.compile(r'xdg_toplevel@\d+\.set_title\("' + MAIN + r'"\)')
+    title = re.compile(r'xdg_toplevel[@#]\d+\.set_title\("' + MAIN + r'"\)')
 
     def titled():
         with open(desktop.path("logs", "native"), errors="replace") as f:

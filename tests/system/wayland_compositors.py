@@ -80,6 +80,9 @@ class WaylandCompositor:
             shutil.copy(shutil.which("kwin_wayland"), argv[0])
             # It is a Qt program with a platform plugin of its own.
             del env["QT_QPA_PLATFORM"]
+            # KWin 6 starts its Xwayland when the first X client comes, as
+            # sway does; KWin 5 has it running already.
+            before = "xprop -root >/dev/null && "
         if name == "sway":
             _write_sway_config(session + ".config", session)
             env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
