@@ -4,12 +4,18 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int refused_status = 2;
+constexpr int unwritten_status = 1;
+// The characters of a refused argument that the refusal quotes.
+constexpr int quoted_length = 80;
 
 // Qt's own options, as QCoreApplication, QGuiApplication, QApplication and
 // the xcb plugin take them out of argv, and whether each takes a value. Qt
@@ -39,6 +45,32 @@ const QCommandLineOption version_option({QStringLiteral("v"), QStringLiteral("ve
 void write(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The answer to --help or --version on stdout; the status to end with, 1
+// after one line on stderr when it could not be written whole (a full disk,
+// a closed terminal).
+int answer(const QString &text, const char *what)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stdout) == std::size_t(bytes.size())
+        && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "vorlix-timer: impossibile scrivere %s: %s\n", what, std::strerror(errno));
+    return unwritten_status;
+}
+
+// An argument as a refusal quotes it: whole, or its first characters and an
+// ellipsis, cut where a character ends; a refusal never echoes a huge one.
+QString quoted(const QString &argument)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, argument);
+    qsizetype cut = 0;
+    for (int i = 0; i < quoted_length && cut != -1; ++i)
+        cut = characters.toNextBoundary();
+    if (cut == -1 || cut == argument.size())
+        return QStringLiteral("«%1»").arg(argument);
+    return QStringLiteral("«%1…»").arg(argument.first(cut));
 }
 
 QString usage()
@@ -82,13 +114,13 @@ QString as_typed(const QStringList &arguments, const QString &name)
 // the option between single quotes.
 QString misused_option(const QCommandLineParser &parser)
 {
-    static const QRegularExpression quoted(QStringLiteral("'(.*)'"));
-    const QString option = quoted.match(parser.errorText()).captured(1);
+    static const QRegularExpression between_quotes(QStringLiteral("'(.*)'"));
+    const QString option = between_quotes.match(parser.errorText()).captured(1);
     for (const qt_option &known : qt_options) {
         if (known.takes_value && QString(option).remove(u'-') == QLatin1String(known.name))
-            return QStringLiteral("manca il valore dell'opzione «%1»").arg(option);
+            return QStringLiteral("manca il valore dell'opzione %1").arg(quoted(option));
     }
-    return QStringLiteral("l'opzione «%1» non prende un valore").arg(option);
+    return QStringLiteral("l'opzione %1 non prende un valore").arg(quoted(option));
 }
 
 } // namespace
@@ -118,7 +150,7 @@ command_line read_command_line(int argc, char **argv)
     if (!unknown.isEmpty()) {
         QStringList typed;
         for (const QString &name : unknown)
-            typed << QStringLiteral("«%1»").arg(as_typed(arguments, name));
+            typed << quoted(as_typed(arguments, name));
         return refuse(QStringLiteral("%1: %2")
                           .arg(unknown.size() == 1 ? QStringLiteral("opzione sconosciuta")
                                                    : QStringLiteral("opzioni sconosciute"),
@@ -128,16 +160,12 @@ command_line read_command_line(int argc, char **argv)
         return refuse(misused_option(parser));
     const QStringList sequences = parser.positionalArguments();
     if (sequences.size() > 1)
-        return refuse(QStringLiteral("una sola sequenza, «%1» è di troppo").arg(sequences.at(1)));
+        return refuse(QStringLiteral("una sola sequenza, %1 è di troppo").arg(quoted(sequences.at(1))));
 
-    if (parser.isSet(help_option)) {
-        write(stdout, usage());
-        return {0, std::nullopt};
-    }
-    if (parser.isSet(version_option)) {
-        write(stdout, QStringLiteral("vorlix-timer " VORLIX_VERSION "\n"));
-        return {0, std::nullopt};
-    }
+    if (parser.isSet(help_option))
+        return {answer(usage(), "l'aiuto"), std::nullopt};
+    if (parser.isSet(version_option))
+        return {answer(QStringLiteral("vorlix-timer " VORLIX_VERSION "\n"), "la versione"), std::nullopt};
     if (sequences.isEmpty())
         return {};
     return {std::nullopt, sequences.first()};

@@ -10,8 +10,8 @@
 struct command_line
 {
     // Set when the program ends at once with this status, its answer
-    // written: 0 after the usage or the version on stdout, 2 after a refusal
-    // on stderr.
+    // written: 0 after the usage or the version on stdout, 1 when that could
+    // not be written, 2 after a refusal on stderr.
     std::optional<int> exit_status;
     // The sequence box's text at start, when one is given.
     std::optional<QString> sequence;

@@ -1,5 +1,6 @@
 #include "application_title.h"
 #include "command_line.h"
+#include "locale_choice.h"
 #include "timer_application.h"
 #include "window_system_choice.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    choose_utf8_locale();
     // Before any window system: --help and --version answer in a terminal too.
     const command_line line = read_command_line(argc, argv);
     if (line.exit_status)

@@ -2,7 +2,8 @@
 sequence given as the argument is the sequence box's text, read through
 AT-SPI as a screen reader reads it, and the run that "AVVIO" starts is that
 sequence's; a text with other characters, given so, is refused at "AVVIO" as
-a typed one is; Qt's own -platform still reaches Qt.
+a typed one is; Qt's own -platform still reaches Qt; under the C locale
+stderr holds nothing but the program's own lines.
 
 Usage: test_command_line.py VORLIX_TIMER
 """
@@ -103,6 +104,21 @@ def test_platform_option_reaches_qt(desktop):
         end_with_fine(program, form)
 
 
+def test_the_c_locale_leaves_stderr_to_the_program(desktop):
+    # cron, a service or a bare environment give LC_ALL=C; Qt 6.8 would
+    # tell at every start that it switched to a UTF-8 locale.
+    log = desktop.path("logs", "program")
+    told = os.path.getsize(log) if os.path.exists(log) else 0
+    with started(desktop, "25,5", LC_ALL="C") as (program, application, form):
+        check(text(form, "Sequenza dei tempi") == "25,5", f"the box holds {text(form, 'Sequenza dei tempi')!r}")
+        end_with_fine(program, form)
+    with open(log, "rb") as f:
+        f.seek(told)
+        said = f.read().decode(errors="replace")
+    foreign = [line for line in said.splitlines() if not line.startswith("vorlix-timer: ")]
+    check(not foreign, f"under LC_ALL=C the program's output holds more than its own lines: {said!r}")
+
+
 def find(accessible, role, name):
     """A descendant of that role and name."""
     for child in controls(accessible):
@@ -120,4 +136,4 @@ if __name__ == "__main__":
         print("skipped: not installed: gir1.2-atspi-2.0 or at-spi2-core")
         sys.exit(SKIP)
     sys.exit(run_tests([test_the_sequence_given_is_the_box_and_the_run, test_a_refused_text_given_is_refused_at_avvio,
-                        test_platform_option_reaches_qt], TOOLS))
+                        test_platform_option_reaches_qt, test_the_c_locale_leaves_stderr_to_the_program], TOOLS))

@@ -11,6 +11,8 @@ class command_line_tests : public QObject
 private slots:
     void answered_without_a_display_data();
     void answered_without_a_display();
+    void an_answer_that_cannot_be_written_data();
+    void an_answer_that_cannot_be_written();
 };
 
 namespace {
@@ -20,6 +22,19 @@ const QString version_line = QStringLiteral("vorlix-timer " VORLIX_VERSION);
 // A line of the usage for each option and one for the sequence.
 const QStringList usage_entries = {QStringLiteral("\n  -h, --help "), QStringLiteral("\n  -v, --version "),
                                    QStringLiteral("\n  SEQUENZA ")};
+
+// The longest argument Linux passes: 128 KiB with its closing NUL.
+constexpr int longest_argument = 128 * 1024 - 1;
+
+// The program, started with no display at all.
+void start(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vorlix-timer"), arguments);
+}
 
 } // namespace
 
@@ -60,6 +75,27 @@ void command_line_tests::answered_without_a_display_data()
     QTest::newRow("a value for an option that takes none")
         << QStringList{"--help=si"} << 2 << QStringLiteral("vorlix-timer: l'opzione «--help» non prende un valore")
         << QStringList();
+
+    // A refused argument is quoted up to 80 characters, then cut with an
+    // ellipsis where a character ends.
+    const QString two_sequences = QStringLiteral("vorlix-timer: una sola sequenza, %1 è di troppo");
+    const QString longest_sequence = QStringLiteral("7,").repeated(longest_argument / 2) + u'7';
+    QTest::newRow("a second sequence of 128 KiB")
+        << QStringList{"25,5", longest_sequence} << 2
+        << two_sequences.arg(u'«' + longest_sequence.first(80) + QStringLiteral("…»")) << QStringList();
+    const QString eighty = QStringLiteral("7,").repeated(40);
+    QTest::newRow("a second sequence of 80 characters")
+        << QStringList{"25,5", eighty} << 2 << two_sequences.arg(u'«' + eighty + u'»') << QStringList();
+    // "é" as a letter and a combining accent: one character of two code units.
+    const QString accented = QStringLiteral("e\u0301").repeated(81);
+    QTest::newRow("a second sequence of 81 letters with accents")
+        << QStringList{"25,5", accented} << 2
+        << two_sequences.arg(u'«' + accented.first(160) + QStringLiteral("…»")) << QStringList();
+    const QString longest_option = QStringLiteral("--") + QString(longest_argument - 2, u'x');
+    QTest::newRow("an unknown option of 128 KiB")
+        << QStringList{longest_option, "--durata"} << 2
+        << QStringLiteral("vorlix-timer: opzioni sconosciute: «%1…», «--durata»").arg(longest_option.first(80))
+        << QStringList();
 }
 
 void command_line_tests::answered_without_a_display()
@@ -69,12 +105,8 @@ void command_line_tests::answered_without_a_display()
     QFETCH(QString, first_line);
     QFETCH(QStringList, holds);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vorlix-timer"), arguments);
+    start(program, arguments);
     QVERIFY(program.waitForFinished(10'000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
@@ -94,6 +126,33 @@ void command_line_tests::answered_without_a_display()
         QCOMPARE(answer.count(u'\n'), 2);
         QVERIFY2(answer.section(u'\n', 1, 1).contains(QLatin1String("vorlix-timer --help")), qPrintable(answer));
     }
+}
+
+void command_line_tests::an_answer_that_cannot_be_written_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("l'aiuto");
+    QTest::newRow("--version") << QStringLiteral("--version") << QStringLiteral("la versione");
+}
+
+// An answer to a full disk fails the program with one line on stderr.
+void command_line_tests::an_answer_that_cannot_be_written()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, told);
+
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    start(program, {option});
+    QVERIFY(program.waitForFinished(10'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("vorlix-timer: impossibile scrivere %1: ").arg(told)), qPrintable(err));
+    QCOMPARE(err.count(u'\n'), 1);
+    QVERIFY2(err.endsWith(u'\n'), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(command_line_tests)
