@@ -54,6 +54,8 @@ if(VORLIX_GZIP)
     install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${debian_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${debian_docs}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME vorlix-timer)
 
 # The manual page, compressed in the same way, as Debian wants manual pages.
 set(manual_page ${PROJECT_SOURCE_DIR}/docs/vorlix-timer.1)

@@ -8,8 +8,8 @@ linked libraries into dependencies and Qt's Wayland platform plugin is one
 too, that AppStream's validate-tree finds no error or warning in the unpacked
 tree but those that checks.py accepts with a reason, that man and groff render
 the manual page without a warning, that the package has no maintainer scripts
-or triggers and that lintian reports nothing on it, warnings included, but its
-word on those same accepted AppStream warnings.
+or triggers and that lintian reports nothing on it, warnings included (its
+word on those same accepted AppStream warnings is overridden by the package).
 Exits 77 (skipped) when a Debian tool it needs is not installed.
 """
 
@@ -37,6 +37,7 @@ CONTENTS = [
     "usr/share/icons/hicolor/32x32/apps/vorlix-timer.png",
     "usr/share/icons/hicolor/scalable/apps/vorlix-timer.svg",
     "usr/share/doc/vorlix-timer/copyright",
+    "usr/share/lintian/overrides/vorlix-timer",
     "usr/share/doc/vorlix-timer/changelog.gz",
     MANUAL_PAGE,
 ]
@@ -111,7 +112,7 @@ def main():
 
         tree = os.path.join(tmp, "tree")
         run("dpkg-deb", "-x", deb, tree)
-        faults, accepted = appstream_validation("validate-tree", tree)
+        faults, _ = appstream_validation("validate-tree", tree)
         check(not faults, f"appstreamcli validate-tree: {faults}")
 
         check_manual_page(check, os.path.join(tree, MANUAL_PAGE))
@@ -128,10 +129,9 @@ def main():
         tags = linted.stdout.splitlines()
         for tag in tags:
             print("lintian:", tag)
-        # Lintian fails the metadata on any warning of validate-tree: on one
-        # accepted above, that is its whole word.
-        told = [tag for tag in tags if accepted and tag.split()[2:3] == ["appstream-metadata-validation-failed"]]
-        check((linted.returncode == 0 and not tags) or (told and told == tags),
+        # The package's own override answers lintian's word on the accepted
+        # AppStream warning; anything else it says is a fault.
+        check(linted.returncode == 0 and not tags,
               f"lintian exited {linted.returncode} with {len(tags)} tags\n{linted.stderr}")
     return check.status
 

@@ -14,6 +14,7 @@
 //   winid       print the window's X id          quit
 //   servertime  print the X server's time of now, as the alerts take it
 
+#include "locale_choice.h"
 #include "looping_sound.h"
 #include "server_time.h"
 #include "window_dresser.h"
@@ -50,6 +51,8 @@ std::string trimmed(const std::string &text)
 
 int main(int argc, char *argv[])
 {
+    // As the program starts: the locale's character type UTF-8 before Qt reads it.
+    choose_utf8_locale();
     QApplication app(argc, argv);
     looping_sound sound;
     window_stacking stacking;
