@@ -5,6 +5,9 @@ test reads what it said while a person works the program with the keyboard.
 Orca refuses to start beside another Orca of the same user, and finds one by
 the process list: it runs here in a process namespace of its own, with its
 own preferences, so that it sees, and could touch, no Orca but itself.
+The kernel refuses that namespace to a chrooted process; in a root entered
+with bubblewrap it works, with the machine's /proc bound there (a /proc that
+bubblewrap mounts itself cannot be mounted over).
 
 Usage: test_screen_reader.py VORLIX_TIMER
 """
