@@ -1,5 +1,6 @@
 #include "okk.h"
 
+#include "alert_message.h"
 #include "finish_form.h"
 #include "window_accessibility.h"
 
@@ -7,14 +8,12 @@ namespace windows {
 
 OKK::OKK()
 {
-    // A screen reader reads an alert with its description, whatever the
-    // person chose for descriptions elsewhere.
+    // A screen reader speaks an alert's message whatever the person chose
+    // for descriptions elsewhere.
     present_as(*this, QAccessible::AlertMessage);
     setupUi(this);
     finish_form(*this, form_frame::fixed, *Command1);
-    // The alert's description is its message, spoken when the alert becomes
-    // active.
-    connect(Text1, &QLineEdit::textChanged, this, &QWidget::setAccessibleDescription);
+    speak_as_alert_message(*this, *Text1);
 }
 
 } // namespace windows

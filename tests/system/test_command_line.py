@@ -14,7 +14,8 @@ import sys
 
 from desktop import SKIP, run_tests
 from processes import check, end, wait_for
-from test_accessibility import Atspi, control, controls, find_application, frame, press, pumped, switch_accessibility_on
+from test_accessibility import (BUTTON, LABEL, TEXT, Atspi, control, controls, find_application, frame, press, pumped,
+                                switch_accessibility_on)
 from timer_driver import MAIN, PROGRAM, TOOLS, window
 
 REFUSAL = "Inserisci virgola o punto tra i tempi"
@@ -38,14 +39,14 @@ def started(desktop, *arguments, **extra_env):
 
 
 def text(form, name):
-    return Atspi.Text.get_text(control(form, "text", name), 0, -1)
+    return Atspi.Text.get_text(control(form, TEXT, name), 0, -1)
 
 
 def answer_no(application, form):
     """"AVVIO", answered "No"."""
-    press(control(form, "push button", "AVVIO"))
+    press(control(form, BUTTON, "AVVIO"))
     prompt = wait_for(pumped(lambda: frame(application, "Interfaccia")), 10, "the prompt")
-    press(control(prompt, "push button", "No"))
+    press(control(prompt, BUTTON, "No"))
 
 
 def status_line(form, expected):
@@ -54,7 +55,7 @@ def status_line(form, expected):
 
 
 def end_with_fine(program, form):
-    press(control(form, "push button", "FINE"))
+    press(control(form, BUTTON, "FINE"))
     check(program.wait(10) == 0, "FINE ends the program")
 
 
@@ -72,7 +73,7 @@ def test_the_sequence_given_is_the_box_and_the_run(desktop):
         alert = wait_for(pumped(lambda: frame(application, "OK")), 10, "the first period's alert")
         message = "Sono stati completati 0 minuti"
         wait_for(pumped(lambda: text(alert, "Messaggio") == message), 10, f"the alert with {message!r}")
-        press(control(alert, "push button", "Prosegui"))
+        press(control(alert, BUTTON, "Prosegui"))
         status_line(form, "Sei nel 2° periodo che è di 5 minuti")
         end_with_fine(program, form)
 
@@ -87,10 +88,10 @@ def test_a_refused_text_given_is_refused_at_avvio(desktop):
         check(frame(application, TITLE) is None, "no message before AVVIO")
         answer_no(application, form)
         message = wait_for(pumped(lambda: frame(application, TITLE)), 10, "the refusal")
-        labels = {c.get_name() for c in controls(message) if c.get_role_name() == "label"}
+        labels = {c.get_name() for c in controls(message) if c.get_role() == LABEL}
         check(REFUSAL in labels, f"the message box says {labels}")
         check(text(form, "Stato") == "", "no period runs")
-        press(find(message, "push button", "OK"))
+        press(find(message, BUTTON, "OK"))
         wait_for(pumped(lambda: frame(application, TITLE) is None), 10, "the message box to close")
         end_with_fine(program, form)
 
@@ -122,7 +123,7 @@ def test_the_c_locale_leaves_stderr_to_the_program(desktop):
 def find(accessible, role, name):
     """A descendant of that role and name."""
     for child in controls(accessible):
-        if (child.get_role_name(), child.get_name()) == (role, name):
+        if (child.get_role(), child.get_name()) == (role, name):
             return child
         found = find(child, role, name) if child.get_child_count() else None
         if found:
@@ -132,8 +133,8 @@ def find(accessible, role, name):
 
 if __name__ == "__main__":
     # The session bus starts the accessibility bus on demand (at-spi2-core).
-    if Atspi is None or not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        print("skipped: not installed: gir1.2-atspi-2.0 or at-spi2-core")
+    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        print("skipped: not installed: at-spi2-core")
         sys.exit(SKIP)
     sys.exit(run_tests([test_the_sequence_given_is_the_box_and_the_run, test_a_refused_text_given_is_refused_at_avvio,
                         test_platform_option_reaches_qt, test_the_c_locale_leaves_stderr_to_the_program], TOOLS))

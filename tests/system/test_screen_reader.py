@@ -5,10 +5,14 @@ test reads what it said while a person works the program with the keyboard.
 Orca refuses to start beside another Orca of the same user, and finds one by
 the process list: it runs here in a process namespace of its own, with its
 own preferences, so that it sees, and could touch, no Orca but itself.
+The kernel refuses that namespace to a chrooted process; in a root entered
+with bubblewrap it works, with the machine's /proc bound there (a /proc that
+bubblewrap mounts itself cannot be mounted over).
 
 Usage: test_screen_reader.py VORLIX_TIMER
 """
 
+import contextlib
 import json
 import os
 import re
@@ -63,9 +67,12 @@ class Orca:
         self.process = desktop.spawn(
             ["unshare", "--map-current-user", "--pid", "--fork", "--mount-proc",
              "orca", "--user-prefs", self.folder, "--debug-file", os.ttyname(self._writer)], log="orca")
+        # Orca is ready once it listens for windows becoming active: the
+        # registry then has applications send it their events. (Its log
+        # says so in words that change from release to release.)
         try:
-            wait_for(lambda: self.process.poll() is not None
-                     or any("ORCA: Startup complete" in line for line in self.lines), 30, "Orca to start")
+            wait_for(lambda: self.process.poll() is not None or listened_to(desktop, "window:activate"),
+                     30, "Orca to start")
         except TimeoutError:
             raise AssertionError("Orca did not start: " + desktop.log("orca") + self.tail()) from None
         check(self.process.poll() is None, "Orca ended at start: " + desktop.log("orca") + self.tail())
@@ -115,12 +122,38 @@ class Orca:
 
 def switch_accessibility_on(desktop):
     """What a desktop does when the user turns a screen reader on."""
+    with connected(desktop.env["DBUS_SESSION_BUS_ADDRESS"]) as bus:
+        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                      None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def listened_to(desktop, event):
+    """Whether an assistive technology has the accessibility registry send
+    it that event."""
+    with connected(desktop.env["DBUS_SESSION_BUS_ADDRESS"]) as session:
+        address, = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                     GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None).unpack()
+    with connected(address) as bus:
+        try:
+            events, = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                    "org.a11y.atspi.Registry", "GetRegisteredEvents", None,
+                                    GLib.VariantType("(a(ss))"), Gio.DBusCallFlags.NONE, 10000, None).unpack()
+        except GLib.Error:   # the registry is not up yet
+            return False
+    # Listed as the registry was told, "Window:Activate:" or "window:activate".
+    return any(kind.lower().rstrip(":") == event for _, kind in events)
+
+
+@contextlib.contextmanager
+def connected(address):
     bus = Gio.DBusConnection.new_for_address_sync(
-        desktop.env["DBUS_SESSION_BUS_ADDRESS"],
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 10000, None)
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    try:
+        yield bus
+    finally:
+        bus.close_sync(None)
 
 
 def spoken_with(utterances, name, text):
