@@ -54,8 +54,16 @@ if(VORLIX_GZIP)
     install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${debian_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${debian_docs}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME vorlix-timer)
+# The package is made for the Debian it is built on (its Depends are
+# computed there). From Debian 13 on, lintian fails AppStream metadata on the
+# validator's warning about a missing homepage, which the override answers;
+# Debian 12's lintian knows no such tag and refuses an override of it.
+cmake_host_system_information(RESULT os_id QUERY DISTRIB_ID)
+cmake_host_system_information(RESULT os_version QUERY DISTRIB_VERSION_ID)
+if(os_id STREQUAL "debian" AND os_version VERSION_GREATER_EQUAL 13)
+    install(FILES ${debian_docs}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+            RENAME vorlix-timer)
+endif()
 
 # The manual page, compressed in the same way, as Debian wants manual pages.
 set(manual_page ${PROJECT_SOURCE_DIR}/docs/vorlix-timer.1)

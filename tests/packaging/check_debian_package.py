@@ -37,7 +37,6 @@ CONTENTS = [
     "usr/share/icons/hicolor/32x32/apps/vorlix-timer.png",
     "usr/share/icons/hicolor/scalable/apps/vorlix-timer.svg",
     "usr/share/doc/vorlix-timer/copyright",
-    "usr/share/lintian/overrides/vorlix-timer",
     "usr/share/doc/vorlix-timer/changelog.gz",
     MANUAL_PAGE,
 ]
