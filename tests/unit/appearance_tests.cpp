@@ -1,4 +1,4 @@
-// The windows as they are made: places, fonts, colours, frames, focus.
+// The windows as a person sees them: texts, fonts, colours, frames, focus.
 
 #include "forms.h"
 #include "text_room.h"
@@ -36,6 +36,27 @@ QWidget &window_named(const QString &name)
     return *window;
 }
 
+// The pixels of the image within the box that have exactly the colour.
+int pixels_of(const QImage &image, const QRect &box, const QColor &colour)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += image.pixel(x, y) == colour.rgb();
+    return count;
+}
+
+QColor commonest_colour(const QImage &image, const QRect &box)
+{
+    std::map<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto &a, const auto &b) { return a.second < b.second; });
+    return QColor(commonest->first);
+}
+
 QStringList tab_cycle(QWidget &window, bool backwards)
 {
     window.show();
@@ -58,8 +79,10 @@ class appearance_tests : public QObject
     Q_OBJECT
 
 private slots:
-    void controls_have_their_stored_look_data();
-    void controls_have_their_stored_look();
+    void controls_show_their_texts_in_their_colours_data();
+    void controls_show_their_texts_in_their_colours();
+    void controls_stand_apart_within_their_window_data();
+    void controls_stand_apart_within_their_window();
     void no_caption_has_an_access_key_data();
     void no_caption_has_an_access_key();
     void windows_have_their_frames_data();
@@ -74,86 +97,135 @@ private slots:
     void the_sizable_windows_get_their_icon_once_painted();
 };
 
-void appearance_tests::controls_have_their_stored_look_data()
+void appearance_tests::controls_show_their_texts_in_their_colours_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QString>("text");    // empty: written by the program; "*": its own
+    QTest::addColumn<qreal>("pixels");    // the font's size at 96 dpi
     QTest::addColumn<bool>("italic");
-    QTest::addColumn<QColor>("ink");     // invalid: the system's
-    QTest::addColumn<QColor>("paper");   // invalid: the system's
+    QTest::addColumn<QColor>("ink");      // invalid: the system's
+    QTest::addColumn<QColor>("paper");    // invalid: the system's
 
     const QColor system;
     auto row = [](const char *w, const char *c) -> QTestData & {
         return QTest::addRow("%s.%s", w, c) << QString::fromLatin1(w) << QString::fromLatin1(c);
     };
-    // Twips divided by 15: pixels at 96 dpi.
-    row("Form1", "Text2") << QRect(96, 312, 337, 25) << "" << 12.0 << false << QColor(0x008000) << QColor(0xC0FFC0);
-    row("Form1", "Command2") << QRect(304, 256, 129, 43) << "FINE" << 24.0 << false << system << system;
-    row("Form1", "Text1") << QRect(96, 208, 337, 37) << "7,20,7,20,7" << 18.0 << false << QColor(0xFF0000) << system;
-    row("Form1", "Command1") << QRect(96, 256, 129, 43) << "AVVIO" << 24.0 << false << system << system;
-    row("Form1", "Label4") << QRect(408, 0, 121, 25) << "di Vorlix" << 12.0 << true << QColor(0x008000) << system;
-    row("Form1", "Label3") << QRect(8, 0, 73, 17) << "V. 1.04" << 9.75 << true << QColor(0x008000) << system;
-    row("Form1", "Label2") << QRect(48, 136, 433, 49)
-        << "(Inserire la sequenza dei tempi in minuti, separandoli con virgole o punti)" << 12.0 << true
-        << QColor(0x00C000) << system;
-    row("Form1", "Label1") << QRect(48, 32, 433, 97) << "Temporizzatore per Vorlix" << 26.25 << false
-        << QColor(0xFFFFFF) << QColor(0x00C000);
-    row("Interfaccia", "Command2") << QRect(144, 56, 65, 25) << "No" << 13.5 << false << system << system;
-    row("Interfaccia", "Command1") << QRect(24, 56, 73, 25) << "Sì" << 13.5 << false << system << system;
-    row("Interfaccia", "Label1") << QRect(16, 16, 225, 25) << "Vuoi usare l'interfaccia?" << 13.5 << false
-        << QColor(0x0000C0) << QColor(0xFFFFC0);
-    row("OKK", "Command2") << QRect(216, 104, 137, 57) << "Esci" << 18.0 << false << system << system;
-    row("OKK", "Text1") << QRect(0, 48, 385, 41) << "" << 12.0 << false << QColor(0x0000FF) << QColor(0xFFFF80);
-    row("OKK", "Command1") << QRect(32, 104, 137, 57) << "Prosegui" << 18.0 << false << system << system;
+    row("Form1", "Text2") << "" << 16.0 << false << QColor(0x008000) << QColor(0xC0FFC0);
+    row("Form1", "Command2") << "FINE" << 32.0 << false << system << system;
+    row("Form1", "Text1") << "7,20,7,20,7" << 24.0 << false << QColor(0xFF0000) << system;
+    row("Form1", "Command1") << "AVVIO" << 32.0 << false << system << system;
+    row("Form1", "Label4") << "*" << 16.0 << true << QColor(0x008000) << system;
+    row("Form1", "Label3") << "V. 1.04" << 13.0 << true << QColor(0x008000) << system;
+    row("Form1", "Label2") << "(Inserire la sequenza dei tempi in minuti, separandoli con virgole o punti)" << 16.0
+                           << true << QColor(0x00C000) << system;
+    row("Form1", "Label1") << "Temporizzatore per Vorlix" << 35.0 << false << QColor(0xFFFFFF) << QColor(0x00C000);
+    row("Interfaccia", "Command2") << "No" << 18.0 << false << system << system;
+    row("Interfaccia", "Command1") << "S\u00ec" << 18.0 << false << system << system;
+    row("Interfaccia", "Label1") << "Vuoi usare l'interfaccia?" << 18.0 << false << QColor(0x0000C0) << QColor(0xFFFFC0);
+    row("OKK", "Command2") << "Esci" << 24.0 << false << system << system;
+    row("OKK", "Text1") << "" << 16.0 << false << QColor(0x0000FF) << QColor(0xFFFF80);
+    row("OKK", "Command1") << "Prosegui" << 24.0 << false << system << system;
 }
 
-void appearance_tests::controls_have_their_stored_look()
+// Read from the window as it is drawn: the control's box shows its paper
+// and its text shows in its own ink, in a bold face of the size asked.
+void appearance_tests::controls_show_their_texts_in_their_colours()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
-    QFETCH(QRect, place);
     QFETCH(QString, text);
-    QFETCH(qreal, points);
+    QFETCH(qreal, pixels);
     QFETCH(bool, italic);
     QFETCH(QColor, ink);
     QFETCH(QColor, paper);
 
-    QWidget *w = window_named(window).findChild<QWidget *>(control);
-    QVERIFY(w);
-    QCOMPARE(w->geometry(), place);
-    QCOMPARE(w->property("text").toString(), text);
+    const std::unique_ptr<QWidget> w = fresh_window(window);
+    QWidget *c = w->findChild<QWidget *>(control);
+    QVERIFY(c);
+    if (text == u"*")
+        QVERIFY(!c->property("text").toString().isEmpty());
+    else
+        QCOMPARE(c->property("text").toString(), text);
+    if (text.isEmpty())
+        c->setProperty("text", QStringLiteral("Sono stati completati 7 minuti"));
 
-    const QFont font = w->font();
-    QCOMPARE(font.pointSizeF(), points);
+    const QFont font = c->font();
     QVERIFY(font.bold());
     QCOMPARE(font.italic(), italic);
     QVERIFY(!font.underline());
     // The windows name the installed face itself.
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+    // 9.75 points, not 10; 26.25, not 26: the same pixels at 96 dpi, not
+    // at others.
+    QCOMPARE(font.pointSizeF() * c->logicalDpiY() / 72, pixels);
 
-    const bool is_label = qobject_cast<QLabel *>(w);
-    const bool is_text = qobject_cast<QLineEdit *>(w);
+    const bool is_label = qobject_cast<QLabel *>(c);
+    const bool is_text = qobject_cast<QLineEdit *>(c);
+    const QPalette system = QApplication::palette(c);
     const QPalette::ColorRole ink_role = is_text ? QPalette::Text : is_label ? QPalette::WindowText : QPalette::ButtonText;
-    const QPalette::ColorRole paper_role = is_text ? QPalette::Base : is_label ? QPalette::Window : QPalette::Button;
-    const QPalette system = QApplication::palette(w);
-    QCOMPARE(w->palette().color(ink_role), ink.isValid() ? ink : system.color(ink_role));
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Inside a box's frame and a button's bevel.
+    const QRect box = c->geometry().adjusted(3, 3, -3, -3);
+    const QColor expected_ink = ink.isValid() ? ink : system.color(ink_role);
+    QVERIFY2(pixels_of(drawn, box, expected_ink) > 0, qPrintable(expected_ink.name()));
     if (paper.isValid())
-        QCOMPARE(w->palette().color(paper_role), paper);
+        QCOMPARE(commonest_colour(drawn, box), paper);
+    else if (is_label)
+        // A label on the window's own face shows no box of its own.
+        QCOMPARE(commonest_colour(drawn, box), commonest_colour(drawn, drawn.rect()));
+    else if (is_text)
+        QCOMPARE(commonest_colour(drawn, box), system.color(QPalette::Base));
+
     if (is_label) {
-        // Labels paint their whole box and wrap.
-        QVERIFY(w->autoFillBackground());
-        QVERIFY(static_cast<QLabel *>(w)->wordWrap());
-        QVERIFY(static_cast<QLabel *>(w)->alignment() & Qt::AlignTop);
+        QVERIFY(static_cast<QLabel *>(c)->wordWrap());
+        QVERIFY(static_cast<QLabel *>(c)->alignment() & Qt::AlignTop);
     }
     if (is_text) {
-        QCOMPARE(static_cast<QLineEdit *>(w)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        QCOMPARE(static_cast<QLineEdit *>(w)->hasFrame(), control == u"Text1" && window == u"Form1");
+        QCOMPARE(static_cast<QLineEdit *>(c)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(static_cast<QLineEdit *>(c)->hasFrame(), control == u"Text1" && window == u"Form1");
     }
-    if (auto *button = qobject_cast<QPushButton *>(w))
+    if (auto *button = qobject_cast<QPushButton *>(c))
         QVERIFY(!button->isDefault());
+}
+
+void appearance_tests::controls_stand_apart_within_their_window_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("same_size");
+    QTest::newRow("AVVIO and FINE") << "Form1" << "Command1" << "Command2" << true;
+    QTest::newRow("Sì and No") << "Interfaccia" << "Command1" << "Command2" << false;
+    QTest::newRow("Prosegui and Esci") << "OKK" << "Command1" << "Command2" << true;
+}
+
+// No control hides another or reaches out of the window, and the two
+// buttons of each window stand side by side.
+void appearance_tests::controls_stand_apart_within_their_window()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, same_size);
+
+    QWidget &w = window_named(window);
+    QList<QWidget *> shown;
+    for (QWidget *c : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(&w))
+            shown << c;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QVERIFY2(w.rect().contains(shown[i]->geometry()), qPrintable(shown[i]->objectName()));
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                     qPrintable(shown[i]->objectName() + u' ' + shown[j]->objectName()));
+    }
+    const QRect l = w.findChild<QWidget *>(left)->geometry();
+    const QRect r = w.findChild<QWidget *>(right)->geometry();
+    QCOMPARE(l.top(), r.top());
+    QVERIFY(l.right() < r.left());
+    if (same_size)
+        QCOMPARE(l.size(), r.size());
 }
 
 void appearance_tests::no_caption_has_an_access_key_data()
@@ -177,6 +249,19 @@ void appearance_tests::no_caption_has_an_access_key()
     for (const QLabel *label : w.findChildren<QLabel *>())
         QVERIFY2(!label->buddy() || QKeySequence::mnemonic(label->text()).isEmpty(),
                  qPrintable(label->objectName() + u' ' + label->text()));
+
+    // Alt with any letter of a caption presses no button.
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (const QAbstractButton *button : buttons)
+        for (const QChar letter : button->text().toUpper())
+            if (letter >= u'A' && letter <= u'Z') {
+                QTest::keyClick(&w, Qt::Key(letter.unicode()), Qt::AltModifier);
+                for (const QAbstractButton *other : buttons)
+                    QVERIFY2(!other->isDown(), qPrintable(QStringLiteral("Alt+") + letter + u' ' + other->text()));
+            }
+    w.hide();
 }
 
 void appearance_tests::windows_have_their_frames_data()

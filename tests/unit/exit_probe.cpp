@@ -77,21 +77,30 @@ int main(int argc, char *argv[])
         play({[] { sequence("1"); click("Form1", "Command1"); },
               [] { click("Interfaccia", "Command1"); },
               [] { window("Form1")->close(); }});
-    } else if (scene == "nested-starts") {
-        // A thousand presses of "AVVIO", each inside the wait of the one
-        // before, then the prompt closed: every start gives up and the
-        // program goes on.
+    } else if (scene == "nested-starts" && argc > 2) {
+        // Presses of "AVVIO", each inside the wait of the one before, then
+        // the prompt closed: the presses still waiting then are the starts
+        // the program let nest. Every start gives up and the program goes on.
+        static int waiting = 0;
         static std::function<void(int)> press = [](int left) {
-            if (left > 1)
+            if (left > 1) {
                 QMetaObject::invokeMethod(qApp, [left] { press(left - 1); }, Qt::QueuedConnection);
+            } else {
+                QMetaObject::invokeMethod(qApp, [] {
+                    std::printf("nested starts: %d\n", waiting);
+                    window("Interfaccia")->close();
+                    QTimer::singleShot(0, [] {
+                        std::puts("survived");
+                        click("Form1", "Command2");
+                    });
+                }, Qt::QueuedConnection);
+            }
+            ++waiting;
             click("Form1", "Command1");
+            --waiting;
         };
-        QTimer::singleShot(0, [] { press(1000); });
-        QTimer::singleShot(50, [] { window("Interfaccia")->close(); });
-        QTimer::singleShot(100, [] {
-            std::puts("survived");
-            click("Form1", "Command2");
-        });
+        const int presses = QByteArray(argv[2]).toInt();
+        QTimer::singleShot(0, [presses] { press(presses); });
     }
     QTimer::singleShot(5000, [] {
         std::puts("went on after the end");

@@ -1,5 +1,7 @@
 // Ending the program from inside its waits, in a real process.
 
+#include "main_actions.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -14,23 +16,28 @@ private slots:
 
 void exit_tests::the_program_ends_at_once_from_any_wait_data()
 {
-    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QStringList>("scene");
     QTest::addColumn<QByteArray>("output");
-    QTest::newRow("FINE while the question waits") << "fine-in-prompt" << QByteArray();
-    QTest::newRow("FINE during a period") << "fine-in-period" << QByteArray();
-    QTest::newRow("Esci while an alert waits") << "esci-in-alert" << QByteArray();
-    QTest::newRow("main window closed during a period") << "close-main-in-period" << QByteArray();
-    QTest::newRow("a thousand nested starts") << "nested-starts" << QByteArray("survived\n");
+    QTest::newRow("FINE while the question waits") << QStringList{"fine-in-prompt"} << QByteArray();
+    QTest::newRow("FINE during a period") << QStringList{"fine-in-period"} << QByteArray();
+    QTest::newRow("Esci while an alert waits") << QStringList{"esci-in-alert"} << QByteArray();
+    QTest::newRow("main window closed during a period") << QStringList{"close-main-in-period"} << QByteArray();
+    // Every start the program lets nest must fit on the stack, and the one
+    // past them is refused.
+    constexpr int cap = main_actions::max_nested_starts;
+    const QByteArray nested = "nested starts: " + QByteArray::number(cap) + "\nsurvived\n";
+    QTest::newRow("as many nested starts as allowed") << QStringList{"nested-starts", QString::number(cap)} << nested;
+    QTest::newRow("one nested start too many") << QStringList{"nested-starts", QString::number(cap + 1)} << nested;
 }
 
 void exit_tests::the_program_ends_at_once_from_any_wait()
 {
-    QFETCH(QString, scene);
+    QFETCH(QStringList, scene);
     QFETCH(QByteArray, output);
 
     QProcess program;
     program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/exit_probe"));
-    program.setArguments({scene});
+    program.setArguments(scene);
     program.start();
     QVERIFY(program.waitForFinished(30'000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

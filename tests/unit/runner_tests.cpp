@@ -54,6 +54,7 @@ private slots:
 void runner_tests::sequences_run_their_periods_data()
 {
     QTest::addColumn<QString>("sequence");
+    QTest::addColumn<bool>("interface");
     QTest::addColumn<QList<period>>("periods");
 
     auto periods = [](std::initializer_list<const char *> minutes) {
@@ -65,37 +66,56 @@ void runner_tests::sequences_run_their_periods_data()
         }
         return list;
     };
-    QTest::newRow("offered") << "7,20,7,20,7" << periods({"7", "20", "7", "20", "7"});
-    QTest::newRow("point") << "7.20" << periods({"7", "20"});
-    QTest::newRow("one") << "5" << periods({"5"});
-    QTest::newRow("leading zeros") << "007,5" << periods({"7", "5"});
-    QTest::newRow("trailing separator") << "7,20," << periods({"7", "20", "0"});
-    QTest::newRow("leading separator") << ",7" << periods({"0", "7"});
-    QTest::newRow("two separators") << "7,,20" << periods({"7", "0", "20"});
-    QTest::newRow("lone comma") << "," << periods({"0", "0"});
-    QTest::newRow("zeros") << "000.0" << periods({"0", "0"});
-    QTest::newRow("empty") << "" << QList<period>{};
+    const std::tuple<const char *, const char *, QList<period>> sequences[] = {
+        {"offered", "7,20,7,20,7", periods({"7", "20", "7", "20", "7"})},
+        {"point", "7.20", periods({"7", "20"})},
+        {"one", "5", periods({"5"})},
+        {"leading zeros", "007,5", periods({"7", "5"})},
+        {"trailing separator", "7,20,", periods({"7", "20", "0"})},
+        {"leading separator", ",7", periods({"0", "7"})},
+        {"two separators", "7,,20", periods({"7", "0", "20"})},
+        {"lone comma", ",", periods({"0", "0"})},
+        {"zeros", "000.0", periods({"0", "0"})},
+        {"empty", "", {}},
+    };
+    // The answer to the question is back to "No" at the end of every run,
+    // whichever it was.
+    for (bool interface : {false, true})
+        for (const auto &[name, sequence, expected] : sequences)
+            QTest::addRow("%s, %s", name, interface ? "Sì" : "No")
+                << QString::fromUtf8(sequence) << interface << expected;
 }
 
 void runner_tests::sequences_run_their_periods()
 {
     QFETCH(QString, sequence);
+    QFETCH(bool, interface);
     QFETCH(QList<period>, periods);
 
     timer_fixture f;
     QList<period> seen;
-    f.run(sequence, false, [&] {
+    QObject::connect(f.finestre.Form1->Text2, &QLineEdit::textChanged, [&](const QString &line) {
         // The sound is made ready as the run starts, before its first alarm.
         QCOMPARE(f.sound.prepared, 1);
-        seen.append({f.finestre.Form1->Text2->text(), f.state.ultimo_periodo});
+        if (!line.isEmpty())
+            seen.append({line, f.state.ultimo_periodo});
+    });
+    int waits = 0;
+    f.run(sequence, interface, [&] {
+        // Without the interface every period's alert waits for its answer.
+        ++waits;
+        QCOMPARE(waits, seen.size());
     });
 
     QCOMPARE(seen, periods);
+    QCOMPARE(waits, interface ? 0 : periods.size());
     QCOMPARE(f.sound.prepared, 1);
     QCOMPARE(f.state.scelta_interfaccia, interface_choice::without);
     QCOMPARE(f.state.numero_periodo, periods.size() + 1);
     QVERIFY(f.messages.shown.isEmpty());
-    QVERIFY(f.finestre.Form1->Text2->text().isEmpty());
+    // The status line is emptied by the answer to the last alert; with the
+    // interface that alert stays unanswered.
+    QCOMPARE(f.finestre.Form1->Text2->text(), interface && !periods.isEmpty() ? periods.last().status_line : QString());
 }
 
 void runner_tests::refused_characters_run_nothing_data()

@@ -91,23 +91,38 @@ QString sound_stream_tests::write(const QString &name, const QByteArray &bytes)
 void sound_stream_tests::the_alarm_loops_from_its_last_sample_to_its_first()
 {
     const QString path = QFINDTESTDATA("../../assets/Allarme4.wav");
+    // The alarm's samples read from its data chunk here, apart from the
+    // decoder: 16-bit mono PCM.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype chunk = bytes.indexOf("data");
+    QVERIFY(chunk > 0);
+    const qsizetype frames = qFromLittleEndian<quint32>(bytes.constData() + chunk + 4) / 2;
+    QCOMPARE(bytes.size(), chunk + 8 + frames * 2);
+    const auto sample = [&](qsizetype frame) {
+        return as_read(qFromLittleEndian<qint16>(bytes.constData() + chunk + 8 + frame * 2));
+    };
+
     const auto alarm = sound_stream::open(QFile::encodeName(path).toStdString());
     QVERIFY(alarm);
     QCOMPARE(alarm->rate(), 44100);
     QCOMPARE(alarm->channels(), 1);
-    const std::vector<float> first = read(*alarm, 44100);
-    QVERIFY(!first.empty());
-    // Read again in blocks that do not divide the file, across the seam.
+    const std::vector<float> first = read(*alarm, frames);
+    QCOMPARE(first.size(), std::size_t(frames));
+    // Read on in blocks that do not divide the file, across the seam.
     std::vector<float> again;
     for (int i = 0; i < 100; ++i) {
         const std::vector<float> block = read(*alarm, 1000);
         again.insert(again.end(), block.begin(), block.end());
     }
     QCOMPARE(again.size(), std::size_t(100000));
-    for (std::size_t i = 0; i < again.size(); ++i) {
-        if (again[i] != first[i % first.size()])
-            QFAIL(qPrintable(QStringLiteral("sample %1 of the second read differs").arg(i)));
-    }
+    for (qsizetype i = 0; i < frames; ++i)
+        if (first[std::size_t(i)] != sample(i))
+            QFAIL(qPrintable(QStringLiteral("sample %1 of the first read differs from the file's").arg(i)));
+    for (std::size_t i = 0; i < again.size(); ++i)
+        if (again[i] != sample(qsizetype(i) % frames))
+            QFAIL(qPrintable(QStringLiteral("sample %1 after the first loop differs from the file's").arg(i)));
 }
 
 void sound_stream_tests::files_loop_without_a_gap_data()

@@ -93,6 +93,8 @@ private slots:
     void no_text_is_cut();
     void a_frame_takes_its_share_of_the_room_data();
     void a_frame_takes_its_share_of_the_room();
+    void a_line_edit_shows_whole_a_text_its_room_holds_data();
+    void a_line_edit_shows_whole_a_text_its_room_holds();
 };
 
 void text_fit_tests::no_text_is_cut_data()
@@ -196,6 +198,59 @@ void text_fit_tests::a_frame_takes_its_share_of_the_room()
     QVERIFY(control->contentsRect().contains(room));
     QVERIFY(room.width() < control->contentsRect().width());
     QVERIFY(room.height() < control->contentsRect().height());
+}
+
+namespace {
+
+// The pixels of the line edit's text, which is drawn in red on white.
+int red_pixels(QLineEdit &edit)
+{
+    edit.setCursorPosition(0);
+    const QImage image = edit.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() - c.green() > 64 && c.red() - c.blue() > 64;
+        }
+    return red;
+}
+
+} // namespace
+
+void text_fit_tests::a_line_edit_shows_whole_a_text_its_room_holds_data()
+{
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("framed") << true;
+    QTest::newRow("frameless") << false;
+}
+
+// Checked against the pixels Qt draws, not against the room's own sums: a
+// line edit made as narrow as its room allows for a text still shows all of
+// that text.
+void text_fit_tests::a_line_edit_shows_whole_a_text_its_room_holds()
+{
+    QFETCH(bool, frame);
+    QLineEdit edit(QStringLiteral("HHHHHHHHHH"));
+    edit.setFrame(frame);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(20);
+    edit.setFont(font);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Text, Qt::red);
+    palette.setColor(QPalette::Base, Qt::white);
+    edit.setPalette(palette);
+    const QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(edit.text());
+
+    edit.resize(needed + 200, metrics.height() + 40);
+    const int whole = red_pixels(edit);
+    QVERIFY(whole > 0);
+
+    // As narrow as the room allows.
+    edit.resize(edit.width() + needed - text_room(edit).width(), edit.height());
+    QCOMPARE(text_room(edit).width(), needed);
+    QCOMPARE(red_pixels(edit), whole);
 }
 
 int main(int argc, char *argv[])
