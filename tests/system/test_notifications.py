@@ -31,7 +31,7 @@ except ImportError as not_installed:
 
 from alsa_devices import missing_device
 from desktop import SKIP, TOOLS, Desktop, bus_config, run_tests
-from processes import check, end, output, wait_for
+from processes import check, end, ended, output, wait_for
 from sound_servers import QUIET, SINK
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
 from window_tools import tool
@@ -473,7 +473,7 @@ def test_dunst_after_each_signal(desktop):
                 to_dunst_alert(desktop, bus, program)
                 at = time.monotonic()
                 program.send_signal(sent)
-                check(program.wait(10) == 0, f"{sent.name} ends the program with status 0, as FINE does")
+                check(ended(program, 10) == 0, f"{sent.name} ends the program with status 0, as FINE does")
                 took = time.monotonic() - at
                 wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, f"dunst's window to go at {sent.name}")
                 print(f"  {sent.name}: the program gone {took:.3f} s after, dunst's window "
@@ -500,7 +500,7 @@ def test_dunst_after_the_x_server_died(desktop):
                 to_dunst_alert(own, bus, program, server_desktop=desktop)
                 at = time.monotonic()
                 own.x_server.kill()
-                check(program.wait(10) == 1, "a broken X connection ends the program with status 1")
+                check(ended(program, 10) == 1, "a broken X connection ends the program with status 1")
                 took = time.monotonic() - at
                 wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, "dunst's window to go")
                 print(f"  the program gone {took:.3f} s after its X server was killed, dunst's window "

@@ -21,7 +21,7 @@ import sys
 import time
 
 from desktop import SKIP, TOOLS, bus_config, run_tests
-from processes import check, end, wait_for
+from processes import check, end, ended, wait_for
 from sound_servers import QUIET
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, prompt_ready, start, window
 from window_tools import tool
@@ -380,7 +380,7 @@ def test_buses_that_hang(desktop):
                     click_at(desktop, main, *FINE)
                 else:
                     click_at(desktop, w, *ESCI)
-                check(program.wait(10) == 0, f"{end_with} ends the program with status 0")
+                check(ended(program, 10) == 0, f"{end_with} ends the program with status 0")
                 took = time.monotonic() - pressed
                 print(f"  ended {took:.2f} s after {end_with}")
                 # The README's second, with the time xdotool and the
@@ -409,7 +409,7 @@ def fine_in_time(desktop, program, main, w):
     move_off_main(desktop, w)
     pressed = time.monotonic()
     click_at(desktop, main, *FINE)
-    check(program.wait(10) == 0, "FINE ends the program with status 0")
+    check(ended(program, 10) == 0, "FINE ends the program with status 0")
     took = time.monotonic() - pressed
     print(f"  ended {took:.3f} s after FINE")
     check(took < END_WITHIN, f"FINE took {took:.2f} s")

@@ -20,6 +20,11 @@ void exit_tests::the_program_ends_at_once_from_any_wait_data()
     QTest::newRow("FINE during a period") << "fine-in-period" << QByteArray();
     QTest::newRow("Esci while an alert waits") << "esci-in-alert" << QByteArray();
     QTest::newRow("main window closed during a period") << "close-main-in-period" << QByteArray();
+    // A logout, a closed terminal and Ctrl+C end it as FINE does, from each
+    // wait, rather than killing the process.
+    QTest::newRow("SIGTERM while the question waits") << "sigterm-in-prompt" << QByteArray();
+    QTest::newRow("SIGHUP during a period") << "sighup-in-period" << QByteArray();
+    QTest::newRow("SIGINT while an alert waits") << "sigint-in-alert" << QByteArray();
     QTest::newRow("a thousand nested starts") << "nested-starts" << QByteArray("survived\n");
 }
 
