@@ -2,7 +2,6 @@
 
 // An sd-bus connection driven by the window thread's event loop.
 
-#include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
