@@ -40,8 +40,8 @@ end_hooks::end_hooks(std::function<void()> fine, std::function<void()> ending)
     } else {
         signalled_ = std::make_unique<QSocketNotifier>(signals_, QSocketNotifier::Read);
         QObject::connect(signalled_.get(), &QSocketNotifier::activated, signalled_.get(), [this] {
-            signalfd_siginfo read{};
-            if (::read(signals_, &read, sizeof read) == ssize_t(sizeof read))
+            signalfd_siginfo got{};
+            if (::read(signals_, &got, sizeof got) == ssize_t(sizeof got))
                 fine_();
         });
     }
