@@ -1,5 +1,6 @@
 #include "application_title.h"
 #include "command_line.h"
+#include "end_hooks.h"
 #include "locale_choice.h"
 #include "timer_application.h"
 #include "window_system_choice.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
         return *line.exit_status;
     if (!choose_window_system())
         return 1;
+    block_end_signals();
     QApplication app(argc, argv);
     window_system_connected();
     QApplication::setApplicationName(application_title);

@@ -28,4 +28,5 @@ void timer_application::start(const std::optional<QString> &sequence)
         form.Text1->setText(*sequence);
     form.show();
     form.Command1->setFocus();
+    ends_.emplace([this] { logic_.uscita(); }, [this] { logic_.ending(); });
 }

@@ -4,6 +4,7 @@
 
 #include "boottime_clock.h"
 #include "dbus_alert_notifier.h"
+#include "end_hooks.h"
 #include "looping_sound.h"
 #include "message_box.h"
 #include "platform_services.h"
@@ -51,4 +52,5 @@ private:
     window_set finestre_;
     run_state state_;
     timer_logic logic_;
+    std::optional<end_hooks> ends_;
 };

@@ -56,10 +56,15 @@ void main_actions::prompt_closed()
 
 void main_actions::uscita()
 {
+    ending();
+    services_.exit.end_program();
+}
+
+void main_actions::ending()
+{
     services_.sound.stop();
     // Sent before the bus is told of the hold's release: the end of the
     // program waits for the bus to have read both.
     notice_.alert_answered();
     awake_.program_ending();
-    services_.exit.end_program();
 }

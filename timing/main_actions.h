@@ -17,6 +17,9 @@ public:
 
     void avvio();            // "AVVIO": ask the interface question, then run
     void uscita();           // "FINE" and "Esci": silence the alarm and end the program, never returns
+    // All that "FINE" does but leaving the process: the alarm silenced, the
+    // notification closed and every hold given up, within the end's budget.
+    void ending();
 
     void risposta_si();
     void risposta_no();

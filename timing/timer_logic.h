@@ -25,6 +25,9 @@ public:
     // Form1
     void avvio() { main_.avvio(); }
     void uscita() { main_.uscita(); }       // never returns
+    // What "FINE" does before the process goes, for a process that is
+    // leaving another way.
+    void ending() { main_.ending(); }
 
     // Interfaccia
     void risposta_si() { main_.risposta_si(); }

@@ -157,14 +157,12 @@ void dbus_suspend_inhibitor::release_before_exit(const exit_budget &budget)
     }
     // The bus reads a connection's messages in order: once it has answered
     // this, it has every release sent before, and delivers them after the
-    // process is gone.
-    const int left = budget.milliseconds_left();
-    if (left == 0)
-        return;
-    auto ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                               QStringLiteral("/org/freedesktop/DBus"),
-                                               QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-    QDBusConnection::sessionBus().call(ping, QDBus::Block, left);
+    // process is gone. Its answer is looked for on the budget's clock, not
+    // awaited as a blocking call, whose time-out Qt's D-Bus thread keeps.
+    const QDBusPendingCall pinged = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    budget.wait_for([&] { return pinged.isFinished(); });
 }
 
 void dbus_suspend_inhibitor::send_release(const request &granted)

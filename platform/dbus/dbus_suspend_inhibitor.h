@@ -18,7 +18,8 @@ class exit_budget;
 // Asks the desktop portal's Inhibit interface for the suspend flag alone,
 // and where the portal is missing or refuses, the older PowerManagement
 // interface: the desktop shows the person what holds it. Every call to the
-// bus is asynchronous but those at the program's end.
+// bus is asynchronous; the waits at the program's end look for the answers
+// on the budget's clock.
 class dbus_suspend_inhibitor
 {
 public:

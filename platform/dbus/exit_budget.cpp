@@ -2,8 +2,6 @@
 
 #include <QThread>
 
-#include <cmath>
-
 exit_budget::exit_budget(const elapsed_clock &clock, double seconds) : clock_(clock), end_(clock.seconds() + seconds)
 {
 }
@@ -17,10 +15,4 @@ bool exit_budget::wait_for(const std::function<bool()> &done, double kept) const
         QThread::msleep(2);
     }
     return true;
-}
-
-int exit_budget::milliseconds_left() const
-{
-    const double left = end_ - clock_.seconds();
-    return left > 0 ? int(std::floor(left * 1000)) : 0;
 }

@@ -18,10 +18,6 @@ public:
     // for the waits after this one; whether done() came to hold.
     bool wait_for(const std::function<bool()> &done, double kept = 0) const;
 
-    // What is left, in whole milliseconds, as a blocking call's time-out;
-    // 0 once it is spent.
-    int milliseconds_left() const;
-
 private:
     const elapsed_clock &clock_;
     double end_;

@@ -1,27 +1,38 @@
 #include "logind_sleep_lock.h"
 
-#include "on_reply.h"
-
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
 
+#include <systemd/sd-bus.h>
+
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
-const QString reason = QStringLiteral("Temporizzatore in corso");
+const char reason[] = "Temporizzatore in corso";
 
 } // namespace
 
 struct logind_sleep_lock::lock
 {
+    logind_sleep_lock *owner = nullptr;
     hold_outcome told;
-    bool asking = true;
+    // The call while its answer has not come.
+    sd_bus_slot *asking = nullptr;
     bool released = false;
     int descriptor = -1;
 };
+
+logind_sleep_lock::logind_sleep_lock()
+{
+    answer_due_.setSingleShot(true);
+    QObject::connect(&answer_due_, &QTimer::timeout, &answer_due_, [this] {
+        if (bus_ && sd_bus_is_ready(bus_) <= 0)
+            unanswered();
+    });
+}
 
 logind_sleep_lock::~logind_sleep_lock()
 {
@@ -29,41 +40,93 @@ logind_sleep_lock::~logind_sleep_lock()
         if (held->descriptor >= 0)
             ::close(held->descriptor);
     }
+    drop_bus();
 }
 
 void logind_sleep_lock::hold(hold_outcome told)
 {
-    auto bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
+    if (!connected()) {
         told(QStringLiteral("logind: nessun bus di sistema"));
         return;
     }
-    current_ = std::make_shared<lock>();
-    current_->told = std::move(told);
-    locks_.push_back(current_);
-
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
-                                               QStringLiteral("/org/freedesktop/login1"),
-                                               QStringLiteral("org.freedesktop.login1.Manager"),
-                                               QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QCoreApplication::applicationName() << reason << QStringLiteral("block");
-    on_reply(bus.asyncCall(call), &replies_, [this, asked = current_](const QDBusMessage &reply) {
-        answered(asked, reply);
-    });
-}
-
-void logind_sleep_lock::answered(const std::shared_ptr<lock> &asked, const QDBusMessage &reply)
-{
-    asked->asking = false;
-    auto descriptor = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
-    if (reply.type() != QDBusMessage::ReplyMessage || !descriptor.isValid()) {
-        asked->told(QStringLiteral("logind: %1").arg(reply.type() == QDBusMessage::ErrorMessage
-                                                         ? reply.errorName()
-                                                         : QStringLiteral("nessun descrittore")));
-        locks_.remove(asked);
+    auto asked = std::make_shared<lock>();
+    asked->owner = this;
+    asked->told = std::move(told);
+    const auto on_reply = [](sd_bus_message *reply, void *answered_lock, sd_bus_error *) {
+        auto &of = *static_cast<lock *>(answered_lock);
+        of.owner->answered(of, reply);
+        return 0;
+    };
+    const QByteArray who = QCoreApplication::applicationName().toUtf8();
+    const int called = sd_bus_call_method_async(bus_, &asked->asking, "org.freedesktop.login1",
+                                                "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                                "Inhibit", on_reply, asked.get(), "ssss", "sleep", who.constData(),
+                                                reason, "block");
+    if (called < 0) {
+        asked->told(QStringLiteral("logind: nessun bus di sistema"));
         return;
     }
-    asked->descriptor = descriptor.takeFileDescriptor();
+    current_ = asked;
+    locks_.push_back(std::move(asked));
+    events_->update();
+}
+
+bool logind_sleep_lock::connected()
+{
+    if (bus_ && sd_bus_is_open(bus_) > 0)
+        return true;
+    drop_bus();
+    // Only the socket is connected here; the rest is answered on the event
+    // loop.
+    if (sd_bus_open_system(&bus_) < 0) {
+        bus_ = nullptr;
+        return false;
+    }
+    events_ = std::make_unique<bus_events>(bus_);
+    answer_due_.start(answer_ms);
+    return true;
+}
+
+void logind_sleep_lock::unanswered()
+{
+    drop_bus();
+    // Every lock still asked for was asked on the connection given up.
+    for (const auto &asked : std::list(locks_)) {
+        if (asked->descriptor >= 0)
+            continue;
+        locks_.remove(asked);
+        asked->told(QStringLiteral("logind: il bus di sistema non risponde"));
+    }
+}
+
+void logind_sleep_lock::drop_bus()
+{
+    answer_due_.stop();
+    events_.reset();
+    for (const auto &held : locks_)
+        held->asking = sd_bus_slot_unref(held->asking);
+    bus_ = sd_bus_close_unref(bus_);
+}
+
+void logind_sleep_lock::answered(lock &answered_lock, sd_bus_message *reply)
+{
+    const auto found = std::find_if(locks_.begin(), locks_.end(),
+                                    [&](const auto &held) { return held.get() == &answered_lock; });
+    if (found == locks_.end())
+        return;
+    const std::shared_ptr<lock> asked = *found;
+    asked->asking = sd_bus_slot_unref(asked->asking);
+
+    const sd_bus_error *error = sd_bus_message_get_error(reply);
+    int descriptor = -1;
+    if (!error && sd_bus_message_read(reply, "h", &descriptor) > 0)
+        asked->descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (asked->descriptor < 0) {
+        locks_.remove(asked);
+        asked->told(QStringLiteral("logind: %1").arg(error ? QString::fromUtf8(error->name)
+                                                            : QStringLiteral("nessun descrittore")));
+        return;
+    }
     asked->told({});
     if (asked->released)
         close(asked);

@@ -3,15 +3,6 @@
 #include "exit_budget.h"
 
 #include <cstdio>
-#include <memory>
-
-namespace {
-
-// All that the program's end may wait for the buses, leaving the rest of
-// its second to the process's own end.
-constexpr double exit_seconds = 0.8;
-
-} // namespace
 
 // What the two roads said of one hold, as each answers.
 struct suspend_holds::outcomes

@@ -19,6 +19,10 @@
 class suspend_holds final : public suspend_inhibitor
 {
 public:
+    // All that the program's end may wait for the buses, leaving the rest of
+    // its second to the process's own end.
+    static constexpr double exit_seconds = 0.8;
+
     // The clock times the waits at the program's end.
     explicit suspend_holds(const elapsed_clock &clock);
 

@@ -63,6 +63,7 @@ class Desktop:
         self.folder = None
         self.env = None
         self.recording = None
+        self.x_server = None   # the Xvfb process, on an X desktop
         self._processes = []
         self._compositor = None
         self._sound_server = SoundServer(self, sound_server)
@@ -101,7 +102,7 @@ class Desktop:
             self._compositor = WaylandCompositor(self, self.window_manager)
             self._compositor.start()
         else:
-            start_x_server(self)
+            self.x_server = start_x_server(self)
             # None: a bare X server, where nobody answers a window manager's requests.
             if self.window_manager:
                 start_window_manager(self, self.window_manager)

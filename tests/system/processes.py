@@ -1,6 +1,7 @@
 """Waiting, short-lived tools and ending processes: what every part of the private desktop uses."""
 
 import os
+import select
 import signal
 import subprocess
 import time
@@ -26,6 +27,18 @@ def output(*argv, env):
     except subprocess.TimeoutExpired:
         return None
     return done.stdout if done.returncode == 0 else None
+
+
+def ended(process, timeout):
+    """The status of a process of ours, waited for at most `timeout` seconds
+    and seen the moment it ends, for the tests that time an end: Popen.wait
+    looks only every 50 ms."""
+    watch = os.pidfd_open(process.pid)
+    try:
+        select.select([watch], [], [], timeout)
+    finally:
+        os.close(watch)
+    return process.wait(1)
 
 
 def check(condition, message):

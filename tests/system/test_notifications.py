@@ -3,7 +3,8 @@ python3-dbusmock's notification daemon on a session bus of the test's own,
 with and without actions, and none at all; its body's word for an output
 the alarm is not heard on: the sink or the program's stream muted or at
 zero, and no sound at all; then a real server, dunst, on the test's X
-server.
+server, and the notification gone after each signal that ends the program
+and after its X server died.
 
 The program's bus has no service folders, so that no notification server
 of the machine is ever started on demand: a server is there only when the
@@ -16,6 +17,7 @@ Usage: test_notifications.py VORLIX_TIMER [pipewire]
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -28,8 +30,8 @@ except ImportError as not_installed:
     MISSING = not_installed.name
 
 from alsa_devices import missing_device
-from desktop import SKIP, TOOLS, bus_config, run_tests
-from processes import check, end, output, wait_for
+from desktop import SKIP, TOOLS, Desktop, bus_config, run_tests
+from processes import check, end, ended, output, wait_for
 from sound_servers import QUIET, SINK
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, start, window
 from window_tools import tool
@@ -37,6 +39,7 @@ from window_tools import tool
 SERVER = sys.argv[2] if len(sys.argv) > 2 else "pulseaudio"
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications")
 CLOSE_WITHIN = 1.0      # seconds from the alert's answer
+END_WITHIN = 1.0        # seconds from a signal to the program gone: the README's second
 STRAY_INPUT = 0.5       # an answer this soon after the alert is ignored
 MARGIN = 1.0            # for a loaded machine
 
@@ -445,6 +448,71 @@ def test_dunst(desktop):
         bus.close()
 
 
+def to_dunst_alert(desktop, bus, program, server_desktop=None):
+    """A run of one zero-minute period answered "No", once dunst, on the
+    server's desktop, shows the alert's notification."""
+    main = window(desktop, program, MAIN)
+    ask_with(desktop, program, main, "0")
+    key(desktop, "Tab", "Return")   # "No"
+    alert(desktop, program)
+    wait_for(lambda: dunst_windows(server_desktop or desktop), 10, "dunst's window at the alert")
+
+
+def test_dunst_after_each_signal(desktop):
+    """A logout or a kill (SIGTERM), the terminal closed (SIGHUP) and Ctrl+C
+    (SIGINT) while the alert rings end the program as FINE does, within the
+    README's second, and dunst's window goes with it: dunst keeps the
+    notification of a client that has gone."""
+    bus = Bus(desktop, None)
+    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
+    try:
+        bus.wait_for_server()
+        for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            program = start(desktop, env=bus.env)
+            try:
+                to_dunst_alert(desktop, bus, program)
+                at = time.monotonic()
+                program.send_signal(sent)
+                check(ended(program, 10) == 0, f"{sent.name} ends the program with status 0, as FINE does")
+                took = time.monotonic() - at
+                wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, f"dunst's window to go at {sent.name}")
+                print(f"  {sent.name}: the program gone {took:.3f} s after, dunst's window "
+                      f"{time.monotonic() - at:.3f} s after")
+                check(took < END_WITHIN, f"{sent.name}: the program ended {took:.2f} s after")
+            finally:
+                end(program)
+    finally:
+        end(dunst)
+        bus.close()
+
+
+def test_dunst_after_the_x_server_died(desktop):
+    """The program's own X server killed while its alert rings, dunst on
+    another: Qt leaves on the broken connection, with status 1, and the
+    notification is closed first."""
+    bus = Bus(desktop, None)
+    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
+    try:
+        bus.wait_for_server()
+        with Desktop() as own:
+            program = start(own, env=dict(own.env, DBUS_SESSION_BUS_ADDRESS=bus.address))
+            try:
+                to_dunst_alert(own, bus, program, server_desktop=desktop)
+                at = time.monotonic()
+                own.x_server.kill()
+                check(ended(program, 10) == 1, "a broken X connection ends the program with status 1")
+                took = time.monotonic() - at
+                wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, "dunst's window to go")
+                print(f"  the program gone {took:.3f} s after its X server was killed, dunst's window "
+                      f"{time.monotonic() - at:.3f} s after")
+                check(took < END_WITHIN, f"the program ended {took:.2f} s after its X server")
+            finally:
+                end(program)
+    finally:
+        end(dunst)
+        bus.close()
+
+
 test_with_actions = on_a_server("test_with_actions", ["body", "actions"])
 test_without_actions = on_a_server("test_without_actions", ["body"])
 
@@ -457,5 +525,6 @@ if __name__ == "__main__":
         sys.exit(run_tests([test_the_sound_word], TOOLS + ("xdotool", "pipewire", "wireplumber", "pipewire-pulse"),
                            sound_server=SERVER))
     sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_the_sound_word,
-                        test_no_sound_at_all, test_dunst],
+                        test_no_sound_at_all, test_dunst, test_dunst_after_each_signal,
+                        test_dunst_after_the_x_server_died],
                        TOOLS + ("xdotool", "dunst")))

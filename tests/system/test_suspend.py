@@ -3,7 +3,9 @@ program asks: the desktop portal's Inhibit and PowerManagement's, played by
 python3-dbusmock on a session bus of the test's own, either or neither; and
 logind's sleep lock, played by a dbusmock template of the test's own
 (logind_mock.py) on a system bus of the test's own, granting, refusing,
-hanging or missing. Last, the screen woken at an alert.
+hanging, stopped before the first run or missing; the session bus stopped
+after the start; the holds at each signal that ends the program. Last,
+the screen woken at an alert.
 
 The program's buses have no service folders, so that no interface is ever
 started on demand from the machine's own services: a service is there only
@@ -19,7 +21,8 @@ import sys
 import time
 
 from desktop import SKIP, TOOLS, bus_config, run_tests
-from processes import check, end, wait_for
+from processes import check, end, ended, wait_for
+from sound_servers import QUIET
 from timer_driver import MAIN, PROSEGUI, ask_with, click_at, key, prompt_ready, start, window
 from window_tools import tool
 
@@ -29,6 +32,8 @@ POWER = ("org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/In
 REQUESTS = "/org/freedesktop/portal/desktop/request/1_0/"
 SUSPEND = 4            # the portal's flag for suspending; 8, idle, must not be asked
 RELEASE_WITHIN = 1.0   # seconds from the run's end
+END_WITHIN = 1.0       # seconds from FINE, Esci or a signal to the process gone: the README's second
+ALERT_WITHIN = 1.0     # seconds from the prompt's answer to a zero-minute period's alert
 # What every sleep lock asks: sleep alone, never idle nor the lid's switch.
 LOCK = ("sleep", "Vorlix Timer_104", "Temporizzatore in corso", "block")
 LOGIND_TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "logind_mock.py")
@@ -375,15 +380,120 @@ def test_buses_that_hang(desktop):
                     click_at(desktop, main, *FINE)
                 else:
                     click_at(desktop, w, *ESCI)
-                check(program.wait(10) == 0, f"{end_with} ends the program with status 0")
+                check(ended(program, 10) == 0, f"{end_with} ends the program with status 0")
                 took = time.monotonic() - pressed
                 print(f"  ended {took:.2f} s after {end_with}")
-                # Within the second, with the time xdotool and the process's
-                # end take.
-                check(took < 1.5, f"{end_with} took {took:.2f} s with the buses hung")
+                # The README's second, with the time xdotool and the
+                # process's end take.
+                check(took < END_WITHIN, f"{end_with} took {took:.2f} s with the buses hung")
             finally:
                 for daemon in stopped:
                     daemon.send_signal(signal.SIGCONT)
+                end(program)
+    finally:
+        logind.close()
+        bus.close()
+
+
+def alert_on_time(desktop, program, answered):
+    """The alert of a zero-minute period, on time and ringing."""
+    w = alert(desktop, program)
+    came = time.monotonic() - answered
+    print(f"  the alert came {came:.3f} s after the answer")
+    check(came < ALERT_WITHIN, f"the alert came {came:.2f} s after the answer")
+    check(desktop.capture(0.5).rms() > QUIET, "the alarm rings")
+    return w
+
+
+def fine_in_time(desktop, program, main, w):
+    move_off_main(desktop, w)
+    pressed = time.monotonic()
+    click_at(desktop, main, *FINE)
+    check(ended(program, 10) == 0, "FINE ends the program with status 0")
+    took = time.monotonic() - pressed
+    print(f"  ended {took:.3f} s after FINE")
+    check(took < END_WITHIN, f"FINE took {took:.2f} s")
+
+
+def test_a_system_bus_hung_before_the_first_run(desktop):
+    """logind's bus stopped before the program's first AVVIO, the prompt
+    answered "No" and "Sì": the prompt goes, the run runs, the desktop's
+    hold is had, the alert comes on time and rings, one line on stderr says
+    that the system bus did not answer, and FINE ends the program within
+    the second. PowerManagement plays the desktop's road, its cookies
+    telling the programs' holds apart."""
+    bus = Bus(desktop, [POWER])
+    logind = Logind(desktop)
+    try:
+        for interface in (False, True):
+            told = log_size(desktop)
+            logind.daemon.send_signal(signal.SIGSTOP)
+            program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address, DBUS_SYSTEM_BUS_ADDRESS=logind.address)
+            try:
+                main = window(desktop, program, MAIN)
+                asked = len(bus.inhibitors())
+                ask_with(desktop, program, main, "0")
+                answered = time.monotonic()
+                key(desktop, "Return") if interface else key(desktop, "Tab", "Return")
+                wait_for(lambda: window(desktop, program, "Interfaccia") is None, 5, "the prompt to go")
+                w = alert_on_time(desktop, program, answered)
+                wait_for(lambda: len(bus.inhibitors()) == asked + 1 and bus.inhibitors()[-1][2], 5,
+                         "the desktop's hold")
+                said = wait_for(lambda: told_since(desktop, told), 5, "the line on stderr")
+                check(said == [f"{TOLD}, il computer potrà sospendersi durante i periodi "
+                               f"(logind: il bus di sistema non risponde)"], f"one line for the hung bus: {said}")
+                fine_in_time(desktop, program, main, w)
+            finally:
+                logind.daemon.send_signal(signal.SIGCONT)
+                end(program)
+    finally:
+        logind.close()
+        bus.close()
+
+
+def test_a_session_bus_hung_after_start(desktop):
+    """The program's session bus stopped once the program is up: the run
+    runs, logind's lock is had, the alert comes on time and rings, and FINE
+    ends the program within the second."""
+    bus = Bus(desktop, [PORTAL])
+    logind = Logind(desktop)
+    program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address, DBUS_SYSTEM_BUS_ADDRESS=logind.address)
+    try:
+        main = window(desktop, program, MAIN)
+        bus.daemon.send_signal(signal.SIGSTOP)
+        ask_with(desktop, program, main, "0")
+        answered = time.monotonic()
+        key(desktop, "Tab", "Return")   # "No"
+        w = alert_on_time(desktop, program, answered)
+        wait_for(lambda: logind.held(), 5, "logind's lock")
+        fine_in_time(desktop, program, main, w)
+    finally:
+        bus.daemon.send_signal(signal.SIGCONT)
+        end(program)
+        logind.close()
+        bus.close()
+
+
+def test_each_signal_releases_the_holds(desktop):
+    """SIGTERM, SIGHUP and SIGINT while a run's alert waits: every hold
+    released before the process is gone, as at FINE. PowerManagement's
+    cookies tell the programs' holds apart, where the portal's mock would
+    give each program's first request the same path."""
+    bus = Bus(desktop, [POWER])
+    logind = Logind(desktop)
+    try:
+        for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            program = start(desktop, DBUS_SESSION_BUS_ADDRESS=bus.address, DBUS_SYSTEM_BUS_ADDRESS=logind.address)
+            try:
+                main = window(desktop, program, MAIN)
+                before = Counts(bus, logind)
+                answer_no(desktop, program, main, "0")
+                check_one_held(before, "power", main)
+                ended = time.monotonic()
+                program.send_signal(sent)
+                check(program.wait(10) == 0, f"{sent.name} ends the program with status 0")
+                check_released(before, ended, sent.name)
+            finally:
                 end(program)
     finally:
         logind.close()
@@ -470,5 +580,7 @@ if __name__ == "__main__":
         print(f"skipped: not installed: {missing.name} (python3-dbusmock, python3-xlib)")
         sys.exit(SKIP)
     sys.exit(run_tests([test_portal_and_logind, test_power_management_and_logind, test_logind_alone,
-                        test_logind_refusing, test_neither, test_buses_that_hang, test_the_screen_wakes_at_an_alert],
+                        test_logind_refusing, test_neither, test_buses_that_hang,
+                        test_a_system_bus_hung_before_the_first_run, test_a_session_bus_hung_after_start,
+                        test_each_signal_releases_the_holds, test_the_screen_wakes_at_an_alert],
                        TOOLS + ("xdotool", "xset")))

@@ -61,11 +61,12 @@ _CONFIGURED = {"i3": _i3_options, "fluxbox": _fluxbox_options}
 
 
 def start_x_server(desktop):
-    """Xvfb on a display of its choosing, which goes into the desktop's DISPLAY."""
+    """Xvfb on a display of its choosing, which goes into the desktop's DISPLAY;
+    its process."""
     ready_read, ready_write = os.pipe()
     try:
-        desktop.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", desktop.screen + "x24",
-                       "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
+        server = desktop.spawn(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", desktop.screen + "x24",
+                                "-nolisten", "tcp", "-noreset"], pass_fds=(ready_write,), log="xvfb")
         os.close(ready_write)
         ready_write = None
         desktop.env["DISPLAY"] = ":" + _read_display(desktop, ready_read)
@@ -74,6 +75,7 @@ def start_x_server(desktop):
         if ready_write is not None:
             os.close(ready_write)
     wait_for(lambda: output("xprop", "-root", env=desktop.env) is not None, 10, "Xvfb")
+    return server
 
 
 def _read_display(desktop, fd):

@@ -2,6 +2,7 @@
 // need a process to end: argv[1] names the scene.
 
 #include "application_title.h"
+#include "end_hooks.h"
 #include "timer_application.h"
 
 #include <QApplication>
@@ -9,8 +10,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +61,7 @@ void sequence(const char *text)
 
 int main(int argc, char *argv[])
 {
+    block_end_signals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(application_title);
     timer_application timer;
@@ -77,6 +82,16 @@ int main(int argc, char *argv[])
         play({[] { sequence("1"); click("Form1", "Command1"); },
               [] { click("Interfaccia", "Command1"); },
               [] { window("Form1")->close(); }});
+    } else if (scene == "sigterm-in-prompt") {
+        play({[] { click("Form1", "Command1"); }, [] { ::kill(::getpid(), SIGTERM); }});
+    } else if (scene == "sighup-in-period") {
+        play({[] { sequence("1"); click("Form1", "Command1"); },
+              [] { click("Interfaccia", "Command2"); },
+              [] { ::kill(::getpid(), SIGHUP); }});
+    } else if (scene == "sigint-in-alert") {
+        play({[] { sequence("0,0"); click("Form1", "Command1"); },
+              [] { click("Interfaccia", "Command2"); },
+              [] { ::kill(::getpid(), SIGINT); }});
     } else if (scene == "nested-starts" && argc > 2) {
         // Presses of "AVVIO", each inside the wait of the one before, then
         // the prompt closed: the presses still waiting then are the starts

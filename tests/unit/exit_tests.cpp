@@ -22,6 +22,11 @@ void exit_tests::the_program_ends_at_once_from_any_wait_data()
     QTest::newRow("FINE during a period") << QStringList{"fine-in-period"} << QByteArray();
     QTest::newRow("Esci while an alert waits") << QStringList{"esci-in-alert"} << QByteArray();
     QTest::newRow("main window closed during a period") << QStringList{"close-main-in-period"} << QByteArray();
+    // A logout, a closed terminal and Ctrl+C end it as FINE does, from each
+    // wait, rather than killing the process.
+    QTest::newRow("SIGTERM while the question waits") << QStringList{"sigterm-in-prompt"} << QByteArray();
+    QTest::newRow("SIGHUP during a period") << QStringList{"sighup-in-period"} << QByteArray();
+    QTest::newRow("SIGINT while an alert waits") << QStringList{"sigint-in-alert"} << QByteArray();
     // Every start the program lets nest must fit on the stack, and the one
     // past them is refused.
     constexpr int cap = main_actions::max_nested_starts;

@@ -1,16 +1,19 @@
 // The holds on suspending against the bus: logind's sleep lock on a private
 // bus of the test's own, played by a logind of the test that answers when
-// the test says; and the one budget of the program's end, on a fake clock.
+// the test says, and on a bus that never answers; and the one budget of the
+// program's end, on a fake clock.
 
 #include "exit_budget.h"
 #include "fakes.h"
 #include "logind_sleep_lock.h"
+#include "suspend_holds.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <optional>
@@ -44,6 +48,11 @@ const char bus_config[] =
 // Each wait at the end: the seconds until its call is answered (-1: never)
 // and the seconds it keeps back for the waits after it.
 using timed_waits = QList<QPair<double, double>>;
+
+// What the README promises of "FINE" and "Esci", and what the process's own
+// end after the waits is given of it.
+constexpr double promised_seconds = 1.0;
+constexpr double process_end_seconds = 0.1;
 
 // Whether every copy of a pipe's write end is closed.
 bool hung_up(int read_end)
@@ -111,6 +120,7 @@ private slots:
     void a_sleep_lock_is_held_from_its_grant_to_its_release_data();
     void a_sleep_lock_is_held_from_its_grant_to_its_release();
     void without_logind_nothing_is_held();
+    void a_system_bus_that_does_not_answer_is_taken_as_absent();
     void the_end_waits_within_one_budget_data();
     void the_end_waits_within_one_budget();
 
@@ -224,51 +234,101 @@ void suspend_hold_tests::without_logind_nothing_is_held()
     QVERIFY(service_bus_->registerService(login1));
 }
 
+void suspend_hold_tests::a_system_bus_that_does_not_answer_is_taken_as_absent()
+{
+    // A bus daemon stopped before anything connected to it: the socket takes
+    // the connection, and nothing more ever answers.
+    QProcess stopped;
+    const QString socket = folder_.filePath(QStringLiteral("stopped-bus"));
+    QFile config(folder_.filePath(QStringLiteral("stopped-bus.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString::fromLatin1(bus_config).arg(socket).toUtf8());
+    config.close();
+    stopped.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                  {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                   QStringLiteral("--nopidfile")});
+    QVERIFY(stopped.waitForStarted());
+    QTRY_VERIFY(QFile::exists(socket));
+    ::kill(pid_t(stopped.processId()), SIGSTOP);
+    const QByteArray system_bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socket.toUtf8());
+
+    logind_sleep_lock lock;
+    std::optional<QString> told;
+    QElapsedTimer asked;
+    asked.start();
+    lock.hold([&](const QString &failure) { told = failure; });
+    QVERIFY2(asked.elapsed() < logind_sleep_lock::answer_ms / 2, "the hold waited for the bus");
+    QTRY_VERIFY_WITH_TIMEOUT(told, 3 * logind_sleep_lock::answer_ms);
+    QCOMPARE(*told, QStringLiteral("logind: il bus di sistema non risponde"));
+    lock.release();
+
+    // Once the bus answers again, the next hold connects anew and is heard.
+    ::kill(pid_t(stopped.processId()), SIGCONT);
+    told.reset();
+    lock.hold([&](const QString &failure) { told = failure; });
+    QTRY_VERIFY(told);
+    QCOMPARE(*told, QStringLiteral("logind: org.freedesktop.DBus.Error.ServiceUnknown"));
+    lock.release();
+
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", system_bus);
+    stopped.kill();
+    stopped.waitForFinished();
+}
+
 void suspend_hold_tests::the_end_waits_within_one_budget_data()
 {
     QTest::addColumn<timed_waits>("waits");
     QTest::addColumn<QList<bool>>("answered");
-    QTest::addColumn<int>("left_ms");   // for the last, blocking call
+    QTest::addColumn<double>("holds_done_at");   // when the round trip's wait begins
 
+    // The program's own budget: the rows are told against it.
+    constexpr double budget = suspend_holds::exit_seconds;
     QTest::newRow("a hold never granted leaves the round trip its share")
-        << timed_waits{{-1, 0.2}} << QList<bool>{false} << 200;
+        << timed_waits{{-1, 0.2}} << QList<bool>{false} << budget - 0.2;
     QTest::newRow("a hold granted at once leaves it the rest")
-        << timed_waits{{0.1, 0.2}} << QList<bool>{true} << 700;
+        << timed_waits{{0.1, 0.2}} << QList<bool>{true} << 0.1;
     QTest::newRow("a second hold never granted waits no longer than the first")
-        << timed_waits{{-1, 0.2}, {-1, 0.2}} << QList<bool>{false, false} << 200;
+        << timed_waits{{-1, 0.2}, {-1, 0.2}} << QList<bool>{false, false} << budget - 0.2;
     QTest::newRow("two holds granted late, within the budget")
-        << timed_waits{{0.5, 0.2}, {0.55, 0.2}} << QList<bool>{true, true} << 250;
+        << timed_waits{{budget - 0.3, 0.2}, {budget - 0.25, 0.2}} << QList<bool>{true, true} << budget - 0.25;
     QTest::newRow("the second granted after the first's wait left too little")
-        << timed_waits{{-1, 0.2}, {0.65, 0.1}} << QList<bool>{false, true} << 150;
+        << timed_waits{{-1, 0.2}, {budget - 0.15, 0.1}} << QList<bool>{false, true} << budget - 0.15;
     QTest::newRow("a wait that keeps nothing back spends it all")
-        << timed_waits{{-1, 0}} << QList<bool>{false} << 0;
+        << timed_waits{{-1, 0}} << QList<bool>{false} << budget;
 }
 
 void suspend_hold_tests::the_end_waits_within_one_budget()
 {
     QFETCH(timed_waits, waits);
     QFETCH(QList<bool>, answered);
-    QFETCH(int, left_ms);
+    QFETCH(double, holds_done_at);
 
     fake_clock clock;
     const double start = clock.now;
-    const exit_budget budget(clock, 0.8);
-    QList<bool> came;
-    for (const auto &[answer_at, kept] : waits) {
-        // The wait sleeps 10 ms of the fake clock between two looks at the
-        // call.
-        bool first_look = true;
-        came << budget.wait_for([&, answer_at = answer_at] {
+    const exit_budget budget(clock, suspend_holds::exit_seconds);
+    // The wait sleeps 10 ms of the fake clock between two looks at a call.
+    const auto answered_at = [&](double at) {
+        return [&clock, start, at, first_look = true]() mutable {
             if (!first_look)
                 clock.now += 0.01;
             first_look = false;
-            return answer_at >= 0 && clock.now - start >= answer_at;
-        }, kept);
-    }
+            return at >= 0 && clock.now - start >= at;
+        };
+    };
+    QList<bool> came;
+    for (const auto &[answer_at, kept] : waits)
+        came << budget.wait_for(answered_at(answer_at), kept);
     QCOMPARE(came, answered);
     // Within one sleep of the figures: the budget is weighed between them.
-    QVERIFY2(clock.now - start <= 0.8 + 0.01, qPrintable(QString::number(clock.now - start)));
-    QVERIFY2(std::abs(budget.milliseconds_left() - left_ms) <= 10, qPrintable(QString::number(budget.milliseconds_left())));
+    QVERIFY2(std::abs(clock.now - start - holds_done_at) <= 0.01 + 1e-9, qPrintable(QString::number(clock.now - start)));
+
+    // The round trip to a bus that never answers has the rest, and the end
+    // keeps the README's promise: the program gone within a second, a tenth
+    // of it left for the process's own end.
+    QVERIFY(!budget.wait_for(answered_at(-1)));
+    QVERIFY2(clock.now - start <= promised_seconds - process_end_seconds + 1e-9,
+             qPrintable(QString::number(clock.now - start)));
 }
 
 QTEST_MAIN(suspend_hold_tests)
