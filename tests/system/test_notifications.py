@@ -42,7 +42,7 @@ MARGIN = 1.0            # for a loaded machine
 
 INTERMEDIATE = "Sono stati completati 0 minuti"
 FINAL = "Tutti i cicli sono stati completati"
-ACTIONS = ["default", "Prosegui", "prosegui", "Prosegui", "esci", "Esci"]
+ACTIONS = ["default", "", "prosegui", "Prosegui", "esci", "Esci"]
 FINE = (304 + 64, 256 + 21)
 
 
@@ -103,6 +103,13 @@ class Bus:
     def emit(self, name, signature, *args):
         self.mock.EmitSignal(NOTIFICATIONS[2], name, signature, args)
 
+    def forge(self, name, signature, *args):
+        """The server's signal, sent by another client of the bus."""
+        signal = dbus.lowlevel.SignalMessage(NOTIFICATIONS[1], NOTIFICATIONS[2], name)
+        signal.append(*args, signature=signature)
+        self.connection.send_message(signal)
+        self.connection.flush()
+
 
 def alert(desktop, program):
     return wait_for(lambda: window(desktop, program, "OK"), 10, "the alert")
@@ -145,9 +152,13 @@ def check_closed(bus, notification, answered, what):
 
 
 def check_texts(bus, capabilities):
+    # A server that keeps neither answers nor lasting notifications makes a
+    # dialog of one that never expires.
+    lasting = "actions" in capabilities or "persistence" in capabilities
+    expiry = "no expiry" if lasting else "the server's own expiry"
     for replaces, summary, body, actions, hints, expires, app, icon in bus.notifications():
-        check((app, icon, body, expires) == ("Vorlix Timer_104", "vorlix-timer", "", 0),
-              f"name, icon, an empty body and no expiry: {app!r} {icon!r} {body!r} {expires}")
+        check((app, icon, body, expires) == ("Vorlix Timer_104", "vorlix-timer", "", 0 if lasting else -1),
+              f"name, icon, an empty body and {expiry}: {app!r} {icon!r} {body!r} {expires}")
         check(actions == (ACTIONS if "actions" in capabilities else []),
               f"the answers as actions where the server offers them: {actions}")
         urgency = hints.get("urgency")
@@ -196,13 +207,16 @@ def answers_on(desktop, bus, capabilities):
             time.sleep(0.5)   # the sound tests bound a stop's time
             check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
 
-        # An answer for another notification is no answer.
+        # An answer for another notification is no answer, nor is one that
+        # another client of the bus sends in the server's name.
         w, notification = run_to_alert(desktop, bus, program, main)
         time.sleep(STRAY_INPUT + 0.2)
         bus.emit("ActionInvoked", "us", dbus.UInt32(notification + 1000), "esci")
+        bus.forge("ActionInvoked", "us", dbus.UInt32(notification), "esci")
+        bus.forge("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
         time.sleep(MARGIN)
         check(program.poll() is None and window(desktop, program, "OK") == w,
-              "an action of another notification answers nothing")
+              "an action of another notification, or of another client, answers nothing")
         answered = time.monotonic()
         bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "esci")
         check(program.wait(10) == 0, "the notification's Esci ends the program with status 0")
