@@ -16,6 +16,7 @@ Usage: test_notifications.py VORLIX_TIMER [pipewire]
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -45,6 +46,18 @@ FINAL = "Tutti i cicli sono stati completati"
 ACTIONS = ["default", "", "prosegui", "Prosegui", "esci", "Esci"]
 FINE = (304 + 64, 256 + 21)
 
+SLOWNESS = "org.example.Slowness"
+STOPPING_NOTIFY = """
+if getattr(self, "stop_at_notify", False):
+    self.stop_at_notify = False
+    import os, signal
+    os.kill(os.getpid(), signal.SIGSTOP)
+if args[1]:
+    ret = args[1]
+else:
+    ret = self.next_id
+    self.next_id += 1
+"""
 
 
 class Bus:
@@ -62,21 +75,30 @@ class Bus:
         wait_for(lambda: os.path.exists(path), 10, "the test's session bus")
         self.connection = dbus.bus.BusConnection(self.address)
         self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
-        self.mock = None
+        self.mock = self.server = None
         self.call_log = desktop.path("notification-calls")
         if capabilities is not None:
-            self._processes.append(desktop.spawn(
+            self.server = desktop.spawn(
                 [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
                  "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(capabilities)})],
-                env=self.env, log="dbusmock"))
+                env=self.env, log="dbusmock")
+            self._processes.append(self.server)
             self.wait_for_server()
             self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
                                        dbusmock.MOCK_IFACE)
             # With the id as a uint32, as servers take it; the template takes an int32.
             self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
+            # The template's numbering, with a stop on request.
+            self.mock.AddMethod(SLOWNESS, "StopAtNextNotify", "", "", "self.stop_at_notify = True")
+            self.mock.AddMethod(NOTIFICATIONS[2], "Notify", "susssasa{sv}i", "u", STOPPING_NOTIFY)
 
     def wait_for_server(self):
         wait_for(lambda: self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the notification server")
+
+    def stop_at_next_notify(self):
+        """The server stops itself once the next Notify comes, unanswered
+        until SIGCONT."""
+        self.mock.get_dbus_method("StopAtNextNotify", SLOWNESS)()
 
     def close(self):
         self.connection.close()
@@ -94,6 +116,11 @@ class Bus:
 
     def closed(self):
         return [int(args[0]) for args in self.calls("CloseNotification")]
+
+    def numbered(self):
+        """The number the mock gave the latest new notification: it numbers
+        them from 1, and gives a replaced one its number back."""
+        return sum(1 for replaces, *_ in self.notifications() if replaces == 0)
 
     def notify_times(self):
         """The wall-clock time of each Notify, as the mock logged it."""
@@ -138,9 +165,7 @@ def run_to_alert(desktop, bus, program, main):
           f"one notification, the period's alert replaced by the final one: {shown}")
     check(all(summary == FINAL and body for _, summary, body, *_ in shown[final + 1:]),
           f"the final alert's notification replaced by nothing but the sound's word: {shown}")
-    # The mock numbers new notifications from 1 and gives a replaced one
-    # its number back.
-    notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
+    notification = bus.numbered()
     check(shown[0][0] == 0 and all(replaces == notification for replaces, *_ in shown[1:]),
           f"a new notification, then replaced: {shown}")
     return w, notification
@@ -207,6 +232,29 @@ def answers_on(desktop, bus, capabilities):
             time.sleep(0.5)   # the sound tests bound a stop's time
             check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
 
+        # An answer in the alert's first moment, taken for stray, on which
+        # the server closes the notification: it comes back, anew.
+        for _ in range(3):
+            before = len(bus.notifications())
+            w, notification = run_to_alert(desktop, bus, program, main)
+            # The run's first notification comes at the alerts' showing.
+            if time.time() - bus.notify_times()[before] < STRAY_INPUT - 0.2:
+                break
+            click_at(desktop, w, *PROSEGUI)   # too late to be stray on a loaded machine
+            alert_gone(desktop, program, "Prosegui")
+        else:
+            check(False, "no alert's notification reached in its first moment")
+        shown = len(bus.notifications())
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        bus.emit("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
+        wait_for(lambda: [(r, s) for r, s, *_ in bus.notifications()[shown:]][:1] == [(0, FINAL)], CLOSE_WITHIN + MARGIN,
+                 "the notification shown again after the server closed it on a stray answer")
+        check(window(desktop, program, "OK") == w, "a stray answer leaves the alert up")
+        notification = bus.numbered()
+        click_at(desktop, w, *PROSEGUI)
+        check_closed(bus, notification, time.monotonic(), "Prosegui after a stray answer")
+        alert_gone(desktop, program, "Prosegui after a stray answer")
+
         # An answer for another notification is no answer, nor is one that
         # another client of the bus sends in the server's name.
         w, notification = run_to_alert(desktop, bus, program, main)
@@ -225,13 +273,24 @@ def answers_on(desktop, bus, capabilities):
         end(program)
 
 
-def ends_closing(desktop, bus, how):
+SLOW_SERVER = 0.3       # seconds a server takes to answer the last Notify
+
+
+def ends_closing(desktop, bus, how, slow=False):
     """"FINE" or the window's "Esci" at an alert: the notification closed
-    before the process is gone."""
+    before the process is gone. Slow: the server stops as the alert's
+    Notify comes, and goes on a moment after the end began, so that the
+    notification is numbered only then."""
     program = start(desktop, env=bus.env)
     try:
         main = window(desktop, program, MAIN)
-        w, notification = run_to_alert(desktop, bus, program, main)
+        if slow:
+            bus.stop_at_next_notify()
+            ask_with(desktop, program, main, "0")
+            key(desktop, "Tab", "Return")   # "No"
+            w = alert(desktop, program)
+        else:
+            w, notification = run_to_alert(desktop, bus, program, main)
         if how == "FINE":
             tool(desktop, "xdotool", "windowmove", "--sync", w, "860", "760")
             click_at(desktop, main, *FINE)
@@ -239,10 +298,18 @@ def ends_closing(desktop, bus, how):
             time.sleep(STRAY_INPUT + 0.2)
             key(desktop, "Return")   # the focus rests on "Esci"
         answered = time.monotonic()
+        if slow:
+            time.sleep(SLOW_SERVER)
+            os.kill(bus.server.pid, signal.SIGCONT)
         check(program.wait(10) == 0, f"{how} ends the program with status 0")
+        gone = time.monotonic() - answered
+        if slow:
+            notification = bus.numbered()
         check(notification in bus.closed(), f"the notification closed before the program ended at {how}")
-        print(f"  {how}: closed, and the program gone {time.monotonic() - answered:.3f} s after")
+        print(f"  {how}{' with a slow server' if slow else ''}: closed, and the program gone {gone:.3f} s after")
     finally:
+        if slow:
+            os.kill(bus.server.pid, signal.SIGCONT)
         end(program)
 
 
@@ -254,6 +321,8 @@ def on_a_server(name, capabilities):
             if "actions" in capabilities:
                 ends_closing(desktop, bus, "FINE")
                 ends_closing(desktop, bus, "Esci")
+                ends_closing(desktop, bus, "FINE", slow=True)
+                ends_closing(desktop, bus, "Esci", slow=True)
         finally:
             bus.close()
     test.__name__ = name
