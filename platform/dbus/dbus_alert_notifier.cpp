@@ -22,11 +22,10 @@ QDBusMessage method(const QString &name)
     return QDBusMessage::createMethodCall(service, path, interface, name);
 }
 
-// The answers, as keys and labels. "default" is the notification itself
-// clicked: with no label of its own, no server shows it as a second
-// "Prosegui" button.
+// The answers, as keys and labels, each a button. No "default" (the
+// notification itself clicked): some servers show it as a button of its
+// own, a second "Prosegui" or one with no label.
 const QStringList actions{
-    QStringLiteral("default"), QString(),
     QStringLiteral("prosegui"), QStringLiteral("Prosegui"),
     QStringLiteral("esci"), QStringLiteral("Esci"),
 };
@@ -44,6 +43,16 @@ QVariantMap hints()
 // Until the alert is answered; or as long as the server keeps notifications.
 constexpr int never_expires = 0;
 constexpr int servers_own_time = -1;
+constexpr int at_once = 1;
+
+QDBusMessage notify(uint replaces, const QString &summary, const QString &body, const QStringList &answers,
+                    int expiry)
+{
+    auto call = method(QStringLiteral("Notify"));
+    call << QStringLiteral("Vorlix Timer_104") << replaces << QStringLiteral("vorlix-timer") << summary << body
+         << answers << hints() << expiry;
+    return call;
+}
 
 // The part of the end's budget kept back, while the notification is waited
 // for, for the holds' release and the round trip to the bus after it.
@@ -144,12 +153,10 @@ void dbus_alert_notifier::send_next()
         await(bus.asyncCall(method(QStringLiteral("GetCapabilities"))), &dbus_alert_notifier::capabilities_answered);
         return;
     }
-    const texts shown = *std::exchange(next_, std::nullopt);
-    auto call = method(QStringLiteral("Notify"));
-    call << QStringLiteral("Vorlix Timer_104") << id_ << QStringLiteral("vorlix-timer") << shown.summary
-         << shown.body << (offers_actions_ ? actions : QStringList()) << hints()
-         << (expires_itself_ ? servers_own_time : never_expires);
-    await(bus.asyncCall(call), &dbus_alert_notifier::notify_answered);
+    shown_ = *std::exchange(next_, std::nullopt);
+    await(bus.asyncCall(notify(id_, shown_.summary, shown_.body, offers_actions_ ? actions : QStringList(),
+                               expires_itself_ ? servers_own_time : never_expires)),
+          &dbus_alert_notifier::notify_answered);
 }
 
 void dbus_alert_notifier::await(const QDBusPendingCall &call, answered handler)
@@ -175,12 +182,22 @@ void dbus_alert_notifier::capabilities_answered(const QDBusMessage &reply)
         no_server();
         return;
     }
-    capabilities_known_ = true;
     const QStringList offered = reply.arguments().constFirst().toStringList();
     offers_actions_ = offered.contains(QStringLiteral("actions"));
     // A server that offers neither turns a notification that never expires
     // into a dialog that no one can dismiss.
     expires_itself_ = !offers_actions_ && !offered.contains(QStringLiteral("persistence"));
+    await(QDBusConnection::sessionBus().asyncCall(method(QStringLiteral("GetServerInformation"))),
+          &dbus_alert_notifier::server_named);
+}
+
+void dbus_alert_notifier::server_named(const QDBusMessage &reply)
+{
+    capabilities_known_ = true;
+    // notification-daemon answers CloseNotification and leaves its bubble
+    // up, but takes away one that expires.
+    closes_by_expiry_ = reply.type() == QDBusMessage::ReplyMessage
+                        && reply.arguments().value(0).toString() == QLatin1String("Notification Daemon");
     close_next_ = false;
     if (next_)
         send_next();
@@ -214,8 +231,13 @@ void dbus_alert_notifier::send_close()
     // A server that numbers a notification 0 gives it no number to close.
     if (id_ == 0)
         return;
+    const uint id = std::exchange(id_, 0u);
+    if (closes_by_expiry_) {
+        QDBusConnection::sessionBus().send(notify(id, shown_.summary, shown_.body, QStringList(), at_once));
+        return;
+    }
     auto call = method(QStringLiteral("CloseNotification"));
-    call << std::exchange(id_, 0u);
+    call << id;
     QDBusConnection::sessionBus().send(call);
 }
 
@@ -228,7 +250,7 @@ void dbus_alert_notifier::action_invoked(uint id, const QString &key, const QDBu
 {
     if (!ours(id, signal) || !answer_)
         return;
-    if (key == QLatin1String("default") || key == QLatin1String("prosegui"))
+    if (key == QLatin1String("prosegui"))
         answer_(answer::prosegui);
     else if (key == QLatin1String("esci"))
         answer_(answer::esci);

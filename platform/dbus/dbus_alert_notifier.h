@@ -23,7 +23,9 @@ class QDBusPendingCall;
 // notification asked for while the server has not yet answered the previous
 // call waits for that answer, so that it replaces the notification rather
 // than adding one. Only the signals of the server that owns the name, as
-// the bus tells, about the notification it handed us are heeded.
+// the bus tells, about the notification it handed us are heeded. The
+// server's name is asked with its capabilities, for a server known to take
+// a notification away only as it expires.
 class dbus_alert_notifier final : public QObject, public alert_notifier
 {
     Q_OBJECT
@@ -56,6 +58,7 @@ private:
     void await(const QDBusPendingCall &call, answered handler);
     void take(const QDBusMessage &reply);
     void capabilities_answered(const QDBusMessage &reply);
+    void server_named(const QDBusMessage &reply);
     void notify_answered(const QDBusMessage &reply);
     void no_server();
     void send_close();
@@ -71,6 +74,7 @@ private:
     bool capabilities_known_ = false;
     bool offers_actions_ = false;
     bool expires_itself_ = false;
+    bool closes_by_expiry_ = false;
     // A call to the server whose answer has not been taken yet, and what
     // takes it.
     std::unique_ptr<QDBusPendingCall> awaiting_;
@@ -79,6 +83,8 @@ private:
     std::optional<texts> next_;
     // Whether to close what the server's coming answer shows.
     bool close_next_ = false;
-    // The notification up, as the server numbers it; 0 when none is up.
+    // The notification up, as the server numbers it, 0 when none is up;
+    // and what it shows.
     uint id_ = 0;
+    texts shown_;
 };

@@ -16,7 +16,7 @@ public:
     // What the person answered on the notification.
     enum class answer
     {
-        prosegui, // "Prosegui", or the notification itself clicked
+        prosegui, // "Prosegui"
         esci,     // "Esci"
     };
 

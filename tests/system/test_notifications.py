@@ -1,18 +1,21 @@
 """The notification beside each alert, seen from the notification server:
 python3-dbusmock's notification daemon on a session bus of the test's own,
-with and without actions, and none at all; its body's word for an output
-the alarm is not heard on: the sink or the program's stream muted or at
-zero, and no sound at all; then a real server, dunst, on the test's X
-server.
+with and without actions, with persistence alone, slow to answer, and none
+at all; its body's word for an output the alarm is not heard on: the sink
+or the program's stream muted or at zero, and no sound at all. Then as the
+person sees it, on each of Debian's real servers on the test's X server.
 
 The program's bus has no service folders, so that no notification server
 of the machine is ever started on demand: a server is there only when the
 test puts it there.
 
-Usage: test_notifications.py VORLIX_TIMER [pipewire]
+Usage: test_notifications.py VORLIX_TIMER [pipewire | servers]
   pipewire: only the body's word, on PipeWire with its pulse server
+  servers: only Debian's real servers: dunst, xfce4-notifyd,
+           notification-daemon and notify-osd
 """
 
+import glob
 import json
 import os
 import re
@@ -43,7 +46,7 @@ MARGIN = 1.0            # for a loaded machine
 
 INTERMEDIATE = "Sono stati completati 0 minuti"
 FINAL = "Tutti i cicli sono stati completati"
-ACTIONS = ["default", "", "prosegui", "Prosegui", "esci", "Esci"]
+ACTIONS = ["prosegui", "Prosegui", "esci", "Esci"]
 FINE = (304 + 64, 256 + 21)
 
 SLOWNESS = "org.example.Slowness"
@@ -222,15 +225,14 @@ def answers_on(desktop, bus, capabilities):
 
         if "actions" not in capabilities:
             return
-        for action in ("prosegui", "default"):
-            w, notification = run_to_alert(desktop, bus, program, main)
-            time.sleep(STRAY_INPUT + 0.2)
-            answered = time.monotonic()
-            bus.emit("ActionInvoked", "us", dbus.UInt32(notification), action)
-            alert_gone(desktop, program, f"the notification's {action}")
-            check_closed(bus, notification, answered, f"the notification's {action}")
-            time.sleep(0.5)   # the sound tests bound a stop's time
-            check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
+        w, notification = run_to_alert(desktop, bus, program, main)
+        time.sleep(STRAY_INPUT + 0.2)
+        answered = time.monotonic()
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        alert_gone(desktop, program, "the notification's prosegui")
+        check_closed(bus, notification, answered, "the notification's prosegui")
+        time.sleep(0.5)   # the sound tests bound a stop's time
+        check(desktop.capture(0.5).rms() <= QUIET, "the notification's prosegui silences the alarm")
 
         # An answer in the alert's first moment, taken for stray, on which
         # the server closes the notification: it comes back, anew.
@@ -327,6 +329,19 @@ def on_a_server(name, capabilities):
             bus.close()
     test.__name__ = name
     return test
+
+
+def test_persistence_without_actions(desktop):
+    """A server that keeps notifications but shows no answers: the
+    notification never expires."""
+    bus = Bus(desktop, ["body", "persistence"])
+    program = start(desktop, env=bus.env)
+    try:
+        run_to_alert(desktop, bus, program, window(desktop, program, MAIN))
+        check_texts(bus, ["body", "persistence"])
+    finally:
+        end(program)
+        bus.close()
 
 
 def stderr_of_two_runs(desktop, bus):
@@ -496,36 +511,111 @@ def test_no_sound_at_all(desktop):
         bus.close()
 
 
-def dunst_windows(desktop):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"], env=desktop.env,
+def first_of(*patterns):
+    """The first program that these paths name, or the first one's name
+    where none is installed."""
+    for pattern in patterns:
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return patterns[0]
+
+
+NOTIFY_OSD_BUBBLE = 10.0   # seconds: its bubbles stay so long, whatever is asked
+
+
+# Debian's notification servers: how each starts, the class of its windows,
+# where its "Prosegui" and "Esci" buttons are, from the bottom-right corner
+# of its window (the same on Debian 12 and 13), or None where it shows the
+# answers as no button (dunst keeps them in a menu, notify-osd offers no
+# actions); and the time its window takes to go once closed.
+REAL_SERVERS = [
+    ("dunst", ["dunst"], "Dunst", None, CLOSE_WITHIN),
+    ("xfce4-notifyd", [first_of("/usr/lib/*/xfce4/notifyd/xfce4-notifyd")], "Xfce4-notifyd", ((149, 32), (57, 32)),
+     CLOSE_WITHIN),
+    ("notification-daemon", ["/usr/lib/notification-daemon/notification-daemon"], "Notification-daemon",
+     ((138, 39), (78, 39)), CLOSE_WITHIN),
+    ("notify-osd", [first_of("/usr/libexec/notify-osd", "/usr/lib/*/notify-osd")], "Notify-osd", None,
+     NOTIFY_OSD_BUBBLE),
+]
+
+
+def server_windows(desktop, window_class):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", window_class], env=desktop.env,
                            capture_output=True, text=True)
     return found.stdout.split()
 
 
-def test_dunst(desktop):
-    """A real notification server: its window comes with the alert and goes
-    when the alert is answered."""
-    bus = Bus(desktop, None)
-    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
-    try:
-        bus.wait_for_server()
-        program = start(desktop, env=bus.env)
-        try:
-            main = window(desktop, program, MAIN)
-            check(not dunst_windows(desktop), "no notification before the alert")
+def click_from_corner(desktop, w, offset):
+    size = output("xdotool", "getwindowgeometry", "--shell", w, env=desktop.env)
+    geometry = dict(line.split("=") for line in size.split())
+    click_at(desktop, w, int(geometry["WIDTH"]) - offset[0], int(geometry["HEIGHT"]) - offset[1])
+
+
+def on_a_real_server(name, argv, window_class, buttons, goes_within):
+    """The notification as the person sees it: it comes at an alert, never
+    as a dialog, its answers answer it, it goes when the alert is answered,
+    and nothing of it is left after FINE, the window's "Esci" or the
+    notification's; notify-osd's bubble goes only at its own time."""
+    def test(desktop):
+        bus = Bus(desktop, None)
+        server = desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+        shown = lambda: server_windows(desktop, window_class)
+
+        def alert_with_notification(program, main):
             ask_with(desktop, program, main, "0")
             key(desktop, "Tab", "Return")   # "No"
             w = alert(desktop, program)
-            wait_for(lambda: dunst_windows(desktop), 10, "dunst's window at the alert")
-            click_at(desktop, w, *PROSEGUI)
-            answered = time.monotonic()
-            wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN + MARGIN, "dunst's window to go at Prosegui")
-            print(f"  dunst's window gone {time.monotonic() - answered:.3f} s after Prosegui")
+            notification = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+            check(not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Vorlix Timer_104"],
+                                     env=desktop.env, capture_output=True).stdout,
+                  f"{name}: no dialog of the notification")
+            return w, notification
+
+        def gone(what, since):
+            wait_for(lambda: not shown(), goes_within + MARGIN, f"{name}'s window to go at {what}")
+            print(f"  {name}: its window gone {time.monotonic() - since:.3f} s after {what}")
+
+        try:
+            bus.wait_for_server()
+            ends = ["FINE", "the window's Esci"] + (["the notification's Esci"] if buttons else [])
+            for how in ends:
+                program = start(desktop, env=bus.env)
+                try:
+                    main = window(desktop, program, MAIN)
+                    check(not shown(), f"{name}: no notification before the alert")
+                    if how == ends[0]:
+                        w, notification = alert_with_notification(program, main)
+                        time.sleep(STRAY_INPUT + 0.2)
+                        if buttons:
+                            click_from_corner(desktop, notification, buttons[0])
+                            what = "the notification's Prosegui"
+                        else:
+                            click_at(desktop, w, *PROSEGUI)
+                            what = "the window's Prosegui"
+                        answered = time.monotonic()
+                        alert_gone(desktop, program, what)
+                        gone(what, answered)
+                    w, notification = alert_with_notification(program, main)
+                    if how == "FINE":
+                        tool(desktop, "xdotool", "windowmove", "--sync", w, "860", "760")
+                        click_at(desktop, main, *FINE)
+                    else:
+                        time.sleep(STRAY_INPUT + 0.2)
+                        if how == "the window's Esci":
+                            key(desktop, "Return")   # the focus rests on "Esci"
+                        else:
+                            click_from_corner(desktop, notification, buttons[1])
+                    answered = time.monotonic()
+                    check(program.wait(10) == 0, f"{name}: {how} ends the program with status 0")
+                    gone(how, answered)
+                finally:
+                    end(program)
         finally:
-            end(program)
-    finally:
-        end(dunst)
-        bus.close()
+            end(server)
+            bus.close()
+    test.__name__ = "test_" + name.replace("-", "_")
+    return test
 
 
 test_with_actions = on_a_server("test_with_actions", ["body", "actions"])
@@ -539,6 +629,8 @@ if __name__ == "__main__":
     if SERVER == "pipewire":
         sys.exit(run_tests([test_the_sound_word], TOOLS + ("xdotool", "pipewire", "wireplumber", "pipewire-pulse"),
                            sound_server=SERVER))
-    sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_the_sound_word,
-                        test_no_sound_at_all, test_dunst],
-                       TOOLS + ("xdotool", "dunst")))
+    if SERVER == "servers":
+        sys.exit(run_tests([on_a_real_server(*server) for server in REAL_SERVERS],
+                           TOOLS + ("xdotool",) + tuple(argv[0] for _, argv, *_ in REAL_SERVERS)))
+    sys.exit(run_tests([test_with_actions, test_without_actions, test_persistence_without_actions, test_no_server,
+                        test_the_sound_word, test_no_sound_at_all], TOOLS + ("xdotool",)))
