@@ -572,6 +572,28 @@ def on_a_real_server(name, argv, window_class, buttons, goes_within):
                   f"{name}: no dialog of the notification")
             return w, notification
 
+        def stray_click(program, main):
+            """"Prosegui" on the notification as soon as it comes, which the
+            program takes for stray: the alert stays, and so does its
+            notification, sent again where the server closed it."""
+            for _ in range(3):
+                ask_with(desktop, program, main, "0")
+                key(desktop, "Tab", "Return")   # "No"
+                w = alert(desktop, program)
+                first = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+                click_from_corner(desktop, first, buttons[0])
+                time.sleep(STRAY_INPUT)
+                if window(desktop, program, "OK") == w:
+                    break
+                alert_gone(desktop, program, "a click too late to be stray, on a loaded machine")
+                wait_for(lambda: not shown(), goes_within + MARGIN, f"{name}'s window to go")
+            else:
+                check(False, f"{name}: no click on the notification in the alert's first moment")
+            now = shown()
+            check(now, f"{name}: the notification still up after a stray click")
+            print(f"  {name}: a stray click leaves the alert and {'the same' if now == [first] else 'a new'} window")
+            return w, now[0]
+
         def gone(what, since):
             wait_for(lambda: not shown(), goes_within + MARGIN, f"{name}'s window to go at {what}")
             print(f"  {name}: its window gone {time.monotonic() - since:.3f} s after {what}")
@@ -584,7 +606,15 @@ def on_a_real_server(name, argv, window_class, buttons, goes_within):
                 try:
                     main = window(desktop, program, MAIN)
                     check(not shown(), f"{name}: no notification before the alert")
-                    if how == ends[0]:
+                    if how == ends[0] and buttons:
+                        w, notification = stray_click(program, main)
+                        time.sleep(STRAY_INPUT + 0.2)
+                        click_from_corner(desktop, notification, buttons[0])
+                        what = "the notification's Prosegui"
+                        answered = time.monotonic()
+                        alert_gone(desktop, program, what)
+                        gone(what, answered)
+                    elif how == ends[0]:
                         w, notification = alert_with_notification(program, main)
                         time.sleep(STRAY_INPUT + 0.2)
                         if buttons:
