@@ -39,7 +39,7 @@ public:
     virtual void on_answer(std::function<void(answer)> listener) = 0;
 
     // Called on the user-interface thread when the notification went without
-    // an answer and without close(): the person dismissed it, it expired, or
-    // no notification server showed it.
+    // an answer and without close(): the person dismissed it, it expired, its
+    // server went, or no notification server showed it.
     virtual void on_gone(std::function<void()> listener) = 0;
 };

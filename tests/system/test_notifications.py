@@ -80,20 +80,32 @@ class Bus:
         self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
         self.mock = self.server = None
         self.call_log = desktop.path("notification-calls")
+        self._desktop, self._capabilities = desktop, capabilities
         if capabilities is not None:
-            self.server = desktop.spawn(
-                [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
-                 "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(capabilities)})],
-                env=self.env, log="dbusmock")
-            self._processes.append(self.server)
-            self.wait_for_server()
-            self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
-                                       dbusmock.MOCK_IFACE)
-            # With the id as a uint32, as servers take it; the template takes an int32.
-            self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
-            # The template's numbering, with a stop on request.
-            self.mock.AddMethod(SLOWNESS, "StopAtNextNotify", "", "", "self.stop_at_notify = True")
-            self.mock.AddMethod(NOTIFICATIONS[2], "Notify", "susssasa{sv}i", "u", STOPPING_NOTIFY)
+            self.start_server()
+
+    def start_server(self):
+        self.server = self._desktop.spawn(
+            [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
+             "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(self._capabilities)})],
+            env=self.env, log="dbusmock")
+        self._processes.append(self.server)
+        self.wait_for_server()
+        self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
+                                   dbusmock.MOCK_IFACE)
+        # With the id as a uint32, as servers take it; the template takes an int32.
+        self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
+        # The template's numbering, with a stop on request.
+        self.mock.AddMethod(SLOWNESS, "StopAtNextNotify", "", "", "self.stop_at_notify = True")
+        self.mock.AddMethod(NOTIFICATIONS[2], "Notify", "susssasa{sv}i", "u", STOPPING_NOTIFY)
+
+    def restart_server(self):
+        """The server ended and started anew, a new owner of its name, as
+        after a crash; its numbers start again."""
+        end(self.server)
+        self._processes.remove(self.server)
+        wait_for(lambda: not self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the server's name let go")
+        self.start_server()
 
     def wait_for_server(self):
         wait_for(lambda: self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the notification server")
@@ -329,6 +341,29 @@ def on_a_server(name, capabilities):
             bus.close()
     test.__name__ = name
     return test
+
+
+def test_a_server_started_anew(desktop):
+    """The server restarted while the program runs: a notification that it
+    took with it is not closed, and the new server's answers are heeded,
+    its signals taken for the server's own."""
+    bus = Bus(desktop, ["body", "actions"])
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        w, _ = run_to_alert(desktop, bus, program, main)
+        bus.restart_server()
+        click_at(desktop, w, *PROSEGUI)
+        alert_gone(desktop, program, "the window's Prosegui")
+        w, notification = run_to_alert(desktop, bus, program, main)
+        check(bus.closed() == [], f"nothing closed on the new server but its own: {bus.closed()}")
+        time.sleep(STRAY_INPUT + 0.2)
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        alert_gone(desktop, program, "the new server's prosegui")
+        check_closed(bus, notification, time.monotonic(), "the new server's prosegui")
+    finally:
+        end(program)
+        bus.close()
 
 
 def test_persistence_without_actions(desktop):
@@ -662,5 +697,6 @@ if __name__ == "__main__":
     if SERVER == "servers":
         sys.exit(run_tests([on_a_real_server(*server) for server in REAL_SERVERS],
                            TOOLS + ("xdotool",) + tuple(argv[0] for _, argv, *_ in REAL_SERVERS)))
-    sys.exit(run_tests([test_with_actions, test_without_actions, test_persistence_without_actions, test_no_server,
+    sys.exit(run_tests([test_with_actions, test_without_actions, test_persistence_without_actions,
+                        test_a_server_started_anew, test_no_server,
                         test_the_sound_word, test_no_sound_at_all], TOOLS + ("xdotool",)))
