@@ -40,7 +40,9 @@ QVariantMap hints()
         {QStringLiteral("suppress-sound"), true},
     };
 }
-// Until the alert is answered; or as long as the server keeps notifications.
+// How long a notification stays: until the alert is answered; the server's
+// own time, where it would make a dialog of a lasting one; a moment, to take
+// it away where closing it does not.
 constexpr int never_expires = 0;
 constexpr int servers_own_time = -1;
 constexpr int at_once = 1;
