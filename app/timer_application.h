@@ -9,6 +9,7 @@
 #include "message_box.h"
 #include "platform_services.h"
 #include "process_exit.h"
+#include "program_end_budget.h"
 #include "qt_event_pump.h"
 #include "run_state.h"
 #include "screen_waking.h"
@@ -42,8 +43,9 @@ private:
     window_showing showing_;
     message_box messages_;
     process_exit exit_;
-    suspend_holds inhibitor_{clock_};
-    dbus_alert_notifier notifier_;
+    program_end_budget end_{clock_};
+    suspend_holds inhibitor_{end_};
+    dbus_alert_notifier notifier_{end_};
     screen_waking screen_;
     platform_services services_;
 

@@ -27,7 +27,7 @@ alert_notice::alert_notice(const platform_services &services) : services_(servic
 {
     services_.sound.on_output_known([this](sound_output output) { sound_known(output); });
     services_.notifier.on_answer([this](alert_notifier::answer answer) { answered_on_notification(answer); });
-    services_.notifier.on_gone([this] { notification_up_ = false; });
+    services_.notifier.on_gone([this] { gone(); });
 }
 
 void alert_notice::on_answer(std::function<void(alert_notifier::answer)> answer)
@@ -50,6 +50,7 @@ void alert_notice::alert_shown(const QString &message)
     // plays into.
     sound_word_.clear();
     shown_at_ = services_.clock.seconds();
+    ignored_at_.reset();
     alert_up_ = true;
     notification_up_ = true;
     show();
@@ -60,6 +61,13 @@ void alert_notice::alert_answered()
     alert_up_ = false;
     notification_up_ = false;
     services_.notifier.close();
+}
+
+void alert_notice::program_ending()
+{
+    alert_up_ = false;
+    notification_up_ = false;
+    services_.notifier.close_before_exit();
 }
 
 void alert_notice::sound_known(sound_output output)
@@ -75,10 +83,26 @@ void alert_notice::sound_known(sound_output output)
 
 void alert_notice::answered_on_notification(alert_notifier::answer answer)
 {
-    if (!alert_up_ || services_.clock.seconds() - shown_at_ < stray_input_seconds)
+    if (!alert_up_)
         return;
+    if (services_.clock.seconds() - shown_at_ < stray_input_seconds) {
+        ignored_at_ = services_.clock.seconds();
+        return;
+    }
     if (answer_)
         answer_(answer);
+}
+
+void alert_notice::gone()
+{
+    // Many servers close a notification on any of its answers: one that an
+    // answer taken for stray closed comes back, for the alert rings on.
+    const bool on_ignored = ignored_at_ && services_.clock.seconds() - *ignored_at_ < stray_input_seconds;
+    ignored_at_.reset();
+    if (on_ignored && alert_up_ && notification_up_)
+        show();
+    else
+        notification_up_ = false;
 }
 
 void alert_notice::show()

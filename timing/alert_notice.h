@@ -40,12 +40,16 @@ public:
 
     // The alert shows this message.
     void alert_shown(const QString &message);
-    // "Prosegui", "Esci" or "FINE": no alert waits any more.
+    // "Prosegui": no alert waits any more.
     void alert_answered();
+    // "Esci", "FINE" or any other end of the program: the notification goes
+    // before the process does.
+    void program_ending();
 
 private:
     void sound_known(sound_output output);
     void answered_on_notification(alert_notifier::answer answer);
+    void gone();
     void show();
 
     const platform_services &services_;
@@ -55,6 +59,8 @@ private:
     QString sound_word_;
     QString message_;
     double shown_at_ = 0;
+    // When an answer on the notification was last ignored as stray.
+    std::optional<double> ignored_at_;
     bool alert_up_ = false;
     bool notification_up_ = false;
 };

@@ -63,8 +63,8 @@ void main_actions::uscita()
 void main_actions::ending()
 {
     services_.sound.stop();
-    // Sent before the bus is told of the hold's release: the end of the
+    // Closed before the bus is told of the hold's release: the end of the
     // program waits for the bus to have read both.
-    notice_.alert_answered();
+    notice_.program_ending();
     awake_.program_ending();
 }

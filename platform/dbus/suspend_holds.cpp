@@ -1,8 +1,7 @@
 #include "suspend_holds.h"
 
-#include "exit_budget.h"
-
 #include <cstdio>
+#include <memory>
 
 // What the two roads said of one hold, as each answers.
 struct suspend_holds::outcomes
@@ -12,7 +11,7 @@ struct suspend_holds::outcomes
     QString desktop;
 };
 
-suspend_holds::suspend_holds(const elapsed_clock &clock) : clock_(clock)
+suspend_holds::suspend_holds(program_end_budget &end) : end_(end)
 {
 }
 
@@ -41,7 +40,7 @@ void suspend_holds::release()
 void suspend_holds::release_before_exit()
 {
     logind_.release();
-    desktop_.release_before_exit(exit_budget(clock_, exit_seconds));
+    desktop_.release_before_exit(end_.started());
 }
 
 void suspend_holds::heard(const outcomes &said)

@@ -3,9 +3,9 @@
 // The holds on suspending a run takes: the desktop's and logind's.
 
 #include "dbus_suspend_inhibitor.h"
-#include "elapsed_clock.h"
 #include "hold_outcome.h"
 #include "logind_sleep_lock.h"
+#include "program_end_budget.h"
 #include "suspend_inhibitor.h"
 
 #include <memory>
@@ -19,12 +19,8 @@
 class suspend_holds final : public suspend_inhibitor
 {
 public:
-    // All that the program's end may wait for the buses, leaving the rest of
-    // its second to the process's own end.
-    static constexpr double exit_seconds = 0.8;
-
-    // The clock times the waits at the program's end.
-    explicit suspend_holds(const elapsed_clock &clock);
+    // The budget times the waits at the program's end.
+    explicit suspend_holds(program_end_budget &end);
 
     void hold(QWidget &window) override;
     void release() override;
@@ -37,7 +33,7 @@ private:
     hold_outcome noted_in(const std::shared_ptr<outcomes> &said, QString outcomes::*road);
     void heard(const outcomes &heard);
 
-    const elapsed_clock &clock_;
+    program_end_budget &end_;
     logind_sleep_lock logind_;
     dbus_suspend_inhibitor desktop_;
     bool told_ = false;

@@ -16,7 +16,7 @@ public:
     // What the person answered on the notification.
     enum class answer
     {
-        prosegui, // "Prosegui", or the notification itself clicked
+        prosegui, // "Prosegui"
         esci,     // "Esci"
     };
 
@@ -28,12 +28,18 @@ public:
     // Takes the notification away, if one is up.
     virtual void close() = 0;
 
+    // Takes the notification away as the program ends: one the server has
+    // not numbered yet is waited for, within the end's budget, and closed
+    // once numbered. Returns once the close is sent, for the end to see it
+    // read by the bus.
+    virtual void close_before_exit() = 0;
+
     // Called on the user-interface thread with each answer the person gives
     // on the notification that is up.
     virtual void on_answer(std::function<void(answer)> listener) = 0;
 
     // Called on the user-interface thread when the notification went without
-    // an answer and without close(): the person dismissed it, it expired, or
-    // no notification server showed it.
+    // an answer and without close(): the person dismissed it, it expired, its
+    // server went, or no notification server showed it.
     virtual void on_gone(std::function<void()> listener) = 0;
 };

@@ -57,6 +57,7 @@ class no_notifier final : public alert_notifier
 public:
     void show(const QString &, const QString &) override {}
     void close() override {}
+    void close_before_exit() override {}
     void on_answer(std::function<void(answer)>) override {}
     void on_gone(std::function<void()>) override {}
 };

@@ -1,19 +1,23 @@
 """The notification beside each alert, seen from the notification server:
 python3-dbusmock's notification daemon on a session bus of the test's own,
-with and without actions, and none at all; its body's word for an output
-the alarm is not heard on: the sink or the program's stream muted or at
-zero, and no sound at all; then a real server, dunst, on the test's X
-server, and the notification gone after each signal that ends the program
-and after its X server died.
+with and without actions, with persistence alone, slow to answer, and none
+at all; its body's word for an output the alarm is not heard on: the sink
+or the program's stream muted or at zero, and no sound at all. Then as the
+person sees it, on each of Debian's real servers on the test's X server,
+and the notification gone after each signal that ends the program and
+after its X server died.
 
 The program's bus has no service folders, so that no notification server
 of the machine is ever started on demand: a server is there only when the
 test puts it there.
 
-Usage: test_notifications.py VORLIX_TIMER [pipewire]
+Usage: test_notifications.py VORLIX_TIMER [pipewire | servers]
   pipewire: only the body's word, on PipeWire with its pulse server
+  servers: only Debian's real servers: dunst, xfce4-notifyd,
+           notification-daemon and notify-osd
 """
 
+import glob
 import json
 import os
 import re
@@ -45,9 +49,21 @@ MARGIN = 1.0            # for a loaded machine
 
 INTERMEDIATE = "Sono stati completati 0 minuti"
 FINAL = "Tutti i cicli sono stati completati"
-ACTIONS = ["default", "Prosegui", "prosegui", "Prosegui", "esci", "Esci"]
+ACTIONS = ["prosegui", "Prosegui", "esci", "Esci"]
 FINE = (304 + 64, 256 + 21)
 
+SLOWNESS = "org.example.Slowness"
+STOPPING_NOTIFY = """
+if getattr(self, "stop_at_notify", False):
+    self.stop_at_notify = False
+    import os, signal
+    os.kill(os.getpid(), signal.SIGSTOP)
+if args[1]:
+    ret = args[1]
+else:
+    ret = self.next_id
+    self.next_id += 1
+"""
 
 
 class Bus:
@@ -65,21 +81,42 @@ class Bus:
         wait_for(lambda: os.path.exists(path), 10, "the test's session bus")
         self.connection = dbus.bus.BusConnection(self.address)
         self.env = dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=self.address)
-        self.mock = None
+        self.mock = self.server = None
         self.call_log = desktop.path("notification-calls")
+        self._desktop, self._capabilities = desktop, capabilities
         if capabilities is not None:
-            self._processes.append(desktop.spawn(
-                [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
-                 "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(capabilities)})],
-                env=self.env, log="dbusmock"))
-            self.wait_for_server()
-            self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
-                                       dbusmock.MOCK_IFACE)
-            # With the id as a uint32, as servers take it; the template takes an int32.
-            self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
+            self.start_server()
+
+    def start_server(self):
+        self.server = self._desktop.spawn(
+            [sys.executable, "-m", "dbusmock", "--session", "--template", "notification_daemon",
+             "--logfile", self.call_log, "--parameters", json.dumps({"capabilities": " ".join(self._capabilities)})],
+            env=self.env, log="dbusmock")
+        self._processes.append(self.server)
+        self.wait_for_server()
+        self.mock = dbus.Interface(self.connection.get_object(NOTIFICATIONS[0], NOTIFICATIONS[1]),
+                                   dbusmock.MOCK_IFACE)
+        # With the id as a uint32, as servers take it; the template takes an int32.
+        self.mock.AddMethod(NOTIFICATIONS[2], "CloseNotification", "u", "", "")
+        # The template's numbering, with a stop on request.
+        self.mock.AddMethod(SLOWNESS, "StopAtNextNotify", "", "", "self.stop_at_notify = True")
+        self.mock.AddMethod(NOTIFICATIONS[2], "Notify", "susssasa{sv}i", "u", STOPPING_NOTIFY)
+
+    def restart_server(self):
+        """The server ended and started anew, a new owner of its name, as
+        after a crash; its numbers start again."""
+        end(self.server)
+        self._processes.remove(self.server)
+        wait_for(lambda: not self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the server's name let go")
+        self.start_server()
 
     def wait_for_server(self):
         wait_for(lambda: self.connection.name_has_owner(NOTIFICATIONS[0]), 10, "the notification server")
+
+    def stop_at_next_notify(self):
+        """The server stops itself once the next Notify comes, unanswered
+        until SIGCONT."""
+        self.mock.get_dbus_method("StopAtNextNotify", SLOWNESS)()
 
     def close(self):
         self.connection.close()
@@ -98,6 +135,11 @@ class Bus:
     def closed(self):
         return [int(args[0]) for args in self.calls("CloseNotification")]
 
+    def numbered(self):
+        """The number the mock gave the latest new notification: it numbers
+        them from 1, and gives a replaced one its number back."""
+        return sum(1 for replaces, *_ in self.notifications() if replaces == 0)
+
     def notify_times(self):
         """The wall-clock time of each Notify, as the mock logged it."""
         with open(self.call_log) as f:
@@ -105,6 +147,13 @@ class Bus:
 
     def emit(self, name, signature, *args):
         self.mock.EmitSignal(NOTIFICATIONS[2], name, signature, args)
+
+    def forge(self, name, signature, *args):
+        """The server's signal, sent by another client of the bus."""
+        signal = dbus.lowlevel.SignalMessage(NOTIFICATIONS[1], NOTIFICATIONS[2], name)
+        signal.append(*args, signature=signature)
+        self.connection.send_message(signal)
+        self.connection.flush()
 
 
 def alert(desktop, program):
@@ -134,9 +183,7 @@ def run_to_alert(desktop, bus, program, main):
           f"one notification, the period's alert replaced by the final one: {shown}")
     check(all(summary == FINAL and body for _, summary, body, *_ in shown[final + 1:]),
           f"the final alert's notification replaced by nothing but the sound's word: {shown}")
-    # The mock numbers new notifications from 1 and gives a replaced one
-    # its number back.
-    notification = sum(1 for replaces, *_ in bus.notifications() if replaces == 0)
+    notification = bus.numbered()
     check(shown[0][0] == 0 and all(replaces == notification for replaces, *_ in shown[1:]),
           f"a new notification, then replaced: {shown}")
     return w, notification
@@ -148,9 +195,13 @@ def check_closed(bus, notification, answered, what):
 
 
 def check_texts(bus, capabilities):
+    # A server that keeps neither answers nor lasting notifications makes a
+    # dialog of one that never expires.
+    lasting = "actions" in capabilities or "persistence" in capabilities
+    expiry = "no expiry" if lasting else "the server's own expiry"
     for replaces, summary, body, actions, hints, expires, app, icon in bus.notifications():
-        check((app, icon, body, expires) == ("Vorlix Timer_104", "vorlix-timer", "", 0),
-              f"name, icon, an empty body and no expiry: {app!r} {icon!r} {body!r} {expires}")
+        check((app, icon, body, expires) == ("Vorlix Timer_104", "vorlix-timer", "", 0 if lasting else -1),
+              f"name, icon, an empty body and {expiry}: {app!r} {icon!r} {body!r} {expires}")
         check(actions == (ACTIONS if "actions" in capabilities else []),
               f"the answers as actions where the server offers them: {actions}")
         urgency = hints.get("urgency")
@@ -189,23 +240,48 @@ def answers_on(desktop, bus, capabilities):
 
         if "actions" not in capabilities:
             return
-        for action in ("prosegui", "default"):
-            w, notification = run_to_alert(desktop, bus, program, main)
-            time.sleep(STRAY_INPUT + 0.2)
-            answered = time.monotonic()
-            bus.emit("ActionInvoked", "us", dbus.UInt32(notification), action)
-            alert_gone(desktop, program, f"the notification's {action}")
-            check_closed(bus, notification, answered, f"the notification's {action}")
-            time.sleep(0.5)   # the sound tests bound a stop's time
-            check(desktop.capture(0.5).rms() <= QUIET, f"the notification's {action} silences the alarm")
+        w, notification = run_to_alert(desktop, bus, program, main)
+        time.sleep(STRAY_INPUT + 0.2)
+        answered = time.monotonic()
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        alert_gone(desktop, program, "the notification's prosegui")
+        check_closed(bus, notification, answered, "the notification's prosegui")
+        time.sleep(0.5)   # the sound tests bound a stop's time
+        check(desktop.capture(0.5).rms() <= QUIET, "the notification's prosegui silences the alarm")
 
-        # An answer for another notification is no answer.
+        # An answer in the alert's first moment, taken for stray, on which
+        # the server closes the notification: it comes back, anew.
+        for _ in range(3):
+            before = len(bus.notifications())
+            w, notification = run_to_alert(desktop, bus, program, main)
+            # The run's first notification comes at the alerts' showing.
+            if time.time() - bus.notify_times()[before] < STRAY_INPUT - 0.2:
+                break
+            click_at(desktop, w, *PROSEGUI)   # too late to be stray on a loaded machine
+            alert_gone(desktop, program, "Prosegui")
+        else:
+            check(False, "no alert's notification reached in its first moment")
+        shown = len(bus.notifications())
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        bus.emit("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
+        wait_for(lambda: [(r, s) for r, s, *_ in bus.notifications()[shown:]][:1] == [(0, FINAL)], CLOSE_WITHIN + MARGIN,
+                 "the notification shown again after the server closed it on a stray answer")
+        check(window(desktop, program, "OK") == w, "a stray answer leaves the alert up")
+        notification = bus.numbered()
+        click_at(desktop, w, *PROSEGUI)
+        check_closed(bus, notification, time.monotonic(), "Prosegui after a stray answer")
+        alert_gone(desktop, program, "Prosegui after a stray answer")
+
+        # An answer for another notification is no answer, nor is one that
+        # another client of the bus sends in the server's name.
         w, notification = run_to_alert(desktop, bus, program, main)
         time.sleep(STRAY_INPUT + 0.2)
         bus.emit("ActionInvoked", "us", dbus.UInt32(notification + 1000), "esci")
+        bus.forge("ActionInvoked", "us", dbus.UInt32(notification), "esci")
+        bus.forge("NotificationClosed", "uu", dbus.UInt32(notification), dbus.UInt32(2))
         time.sleep(MARGIN)
         check(program.poll() is None and window(desktop, program, "OK") == w,
-              "an action of another notification answers nothing")
+              "an action of another notification, or of another client, answers nothing")
         answered = time.monotonic()
         bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "esci")
         check(program.wait(10) == 0, "the notification's Esci ends the program with status 0")
@@ -214,13 +290,24 @@ def answers_on(desktop, bus, capabilities):
         end(program)
 
 
-def ends_closing(desktop, bus, how):
+SLOW_SERVER = 0.3       # seconds a server takes to answer the last Notify
+
+
+def ends_closing(desktop, bus, how, slow=False):
     """"FINE" or the window's "Esci" at an alert: the notification closed
-    before the process is gone."""
+    before the process is gone. Slow: the server stops as the alert's
+    Notify comes, and goes on a moment after the end began, so that the
+    notification is numbered only then."""
     program = start(desktop, env=bus.env)
     try:
         main = window(desktop, program, MAIN)
-        w, notification = run_to_alert(desktop, bus, program, main)
+        if slow:
+            bus.stop_at_next_notify()
+            ask_with(desktop, program, main, "0")
+            key(desktop, "Tab", "Return")   # "No"
+            w = alert(desktop, program)
+        else:
+            w, notification = run_to_alert(desktop, bus, program, main)
         if how == "FINE":
             tool(desktop, "xdotool", "windowmove", "--sync", w, "860", "760")
             click_at(desktop, main, *FINE)
@@ -228,10 +315,18 @@ def ends_closing(desktop, bus, how):
             time.sleep(STRAY_INPUT + 0.2)
             key(desktop, "Return")   # the focus rests on "Esci"
         answered = time.monotonic()
+        if slow:
+            time.sleep(SLOW_SERVER)
+            os.kill(bus.server.pid, signal.SIGCONT)
         check(program.wait(10) == 0, f"{how} ends the program with status 0")
+        gone = time.monotonic() - answered
+        if slow:
+            notification = bus.numbered()
         check(notification in bus.closed(), f"the notification closed before the program ended at {how}")
-        print(f"  {how}: closed, and the program gone {time.monotonic() - answered:.3f} s after")
+        print(f"  {how}{' with a slow server' if slow else ''}: closed, and the program gone {gone:.3f} s after")
     finally:
+        if slow:
+            os.kill(bus.server.pid, signal.SIGCONT)
         end(program)
 
 
@@ -243,10 +338,48 @@ def on_a_server(name, capabilities):
             if "actions" in capabilities:
                 ends_closing(desktop, bus, "FINE")
                 ends_closing(desktop, bus, "Esci")
+                ends_closing(desktop, bus, "FINE", slow=True)
+                ends_closing(desktop, bus, "Esci", slow=True)
         finally:
             bus.close()
     test.__name__ = name
     return test
+
+
+def test_a_server_started_anew(desktop):
+    """The server restarted while the program runs: a notification that it
+    took with it is not closed, and the new server's answers are heeded,
+    its signals taken for the server's own."""
+    bus = Bus(desktop, ["body", "actions"])
+    program = start(desktop, env=bus.env)
+    try:
+        main = window(desktop, program, MAIN)
+        w, _ = run_to_alert(desktop, bus, program, main)
+        bus.restart_server()
+        click_at(desktop, w, *PROSEGUI)
+        alert_gone(desktop, program, "the window's Prosegui")
+        w, notification = run_to_alert(desktop, bus, program, main)
+        check(bus.closed() == [], f"nothing closed on the new server but its own: {bus.closed()}")
+        time.sleep(STRAY_INPUT + 0.2)
+        bus.emit("ActionInvoked", "us", dbus.UInt32(notification), "prosegui")
+        alert_gone(desktop, program, "the new server's prosegui")
+        check_closed(bus, notification, time.monotonic(), "the new server's prosegui")
+    finally:
+        end(program)
+        bus.close()
+
+
+def test_persistence_without_actions(desktop):
+    """A server that keeps notifications but shows no answers: the
+    notification never expires."""
+    bus = Bus(desktop, ["body", "persistence"])
+    program = start(desktop, env=bus.env)
+    try:
+        run_to_alert(desktop, bus, program, window(desktop, program, MAIN))
+        check_texts(bus, ["body", "persistence"])
+    finally:
+        end(program)
+        bus.close()
 
 
 def stderr_of_two_runs(desktop, bus):
@@ -416,101 +549,198 @@ def test_no_sound_at_all(desktop):
         bus.close()
 
 
-def dunst_windows(desktop):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "Dunst"], env=desktop.env,
+def first_of(*patterns):
+    """The first program that these paths name, or the first one's name
+    where none is installed."""
+    for pattern in patterns:
+        found = sorted(glob.glob(pattern))
+        if found:
+            return found[0]
+    return patterns[0]
+
+
+NOTIFY_OSD_BUBBLE = 10.0   # seconds: its bubbles stay so long, whatever is asked
+
+
+# Debian's notification servers: how each starts, the class of its windows,
+# where its "Prosegui" and "Esci" buttons are, from the bottom-right corner
+# of its window (the same on Debian 12 and 13), or None where it shows the
+# answers as no button (dunst keeps them in a menu, notify-osd offers no
+# actions); and the time its window takes to go once closed.
+REAL_SERVERS = [
+    ("dunst", ["dunst"], "Dunst", None, CLOSE_WITHIN),
+    ("xfce4-notifyd", [first_of("/usr/lib/*/xfce4/notifyd/xfce4-notifyd")], "Xfce4-notifyd", ((149, 32), (57, 32)),
+     CLOSE_WITHIN),
+    ("notification-daemon", ["/usr/lib/notification-daemon/notification-daemon"], "Notification-daemon",
+     ((138, 39), (78, 39)), CLOSE_WITHIN),
+    ("notify-osd", [first_of("/usr/libexec/notify-osd", "/usr/lib/*/notify-osd")], "Notify-osd", None,
+     NOTIFY_OSD_BUBBLE),
+]
+
+
+def server_windows(desktop, window_class):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", window_class], env=desktop.env,
                            capture_output=True, text=True)
     return found.stdout.split()
 
 
-def test_dunst(desktop):
-    """A real notification server: its window comes with the alert and goes
-    when the alert is answered."""
-    bus = Bus(desktop, None)
-    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
-    try:
-        bus.wait_for_server()
-        program = start(desktop, env=bus.env)
-        try:
-            main = window(desktop, program, MAIN)
-            check(not dunst_windows(desktop), "no notification before the alert")
+def click_from_corner(desktop, w, offset):
+    size = output("xdotool", "getwindowgeometry", "--shell", w, env=desktop.env)
+    geometry = dict(line.split("=") for line in size.split())
+    click_at(desktop, w, int(geometry["WIDTH"]) - offset[0], int(geometry["HEIGHT"]) - offset[1])
+
+
+def on_a_real_server(name, argv, window_class, buttons, goes_within):
+    """The notification as the person sees it: it comes at an alert, never
+    as a dialog, its answers answer it, it goes when the alert is answered,
+    and nothing of it is left after FINE, the window's "Esci" or the
+    notification's; notify-osd's bubble goes only at its own time."""
+    def test(desktop):
+        bus = Bus(desktop, None)
+        server = desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+        shown = lambda: server_windows(desktop, window_class)
+
+        def alert_with_notification(program, main):
             ask_with(desktop, program, main, "0")
             key(desktop, "Tab", "Return")   # "No"
             w = alert(desktop, program)
-            wait_for(lambda: dunst_windows(desktop), 10, "dunst's window at the alert")
-            click_at(desktop, w, *PROSEGUI)
-            answered = time.monotonic()
-            wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN + MARGIN, "dunst's window to go at Prosegui")
-            print(f"  dunst's window gone {time.monotonic() - answered:.3f} s after Prosegui")
+            notification = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+            check(not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Vorlix Timer_104"],
+                                     env=desktop.env, capture_output=True).stdout,
+                  f"{name}: no dialog of the notification")
+            return w, notification
+
+        def stray_click(program, main):
+            """"Prosegui" on the notification as soon as it comes, which the
+            program takes for stray: the alert stays, and so does its
+            notification, sent again where the server closed it."""
+            for _ in range(3):
+                ask_with(desktop, program, main, "0")
+                key(desktop, "Tab", "Return")   # "No"
+                w = alert(desktop, program)
+                first = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+                click_from_corner(desktop, first, buttons[0])
+                time.sleep(STRAY_INPUT)
+                if window(desktop, program, "OK") == w:
+                    break
+                alert_gone(desktop, program, "a click too late to be stray, on a loaded machine")
+                wait_for(lambda: not shown(), goes_within + MARGIN, f"{name}'s window to go")
+            else:
+                check(False, f"{name}: no click on the notification in the alert's first moment")
+            now = shown()
+            check(now, f"{name}: the notification still up after a stray click")
+            print(f"  {name}: a stray click leaves the alert and {'the same' if now == [first] else 'a new'} window")
+            return w, now[0]
+
+        def gone(what, since):
+            wait_for(lambda: not shown(), goes_within + MARGIN, f"{name}'s window to go at {what}")
+            print(f"  {name}: its window gone {time.monotonic() - since:.3f} s after {what}")
+
+        try:
+            bus.wait_for_server()
+            ends = ["FINE", "the window's Esci"] + (["the notification's Esci"] if buttons else [])
+            for how in ends:
+                program = start(desktop, env=bus.env)
+                try:
+                    main = window(desktop, program, MAIN)
+                    check(not shown(), f"{name}: no notification before the alert")
+                    if how == ends[0] and buttons:
+                        w, notification = stray_click(program, main)
+                        time.sleep(STRAY_INPUT + 0.2)
+                        click_from_corner(desktop, notification, buttons[0])
+                        what = "the notification's Prosegui"
+                        answered = time.monotonic()
+                        alert_gone(desktop, program, what)
+                        gone(what, answered)
+                    elif how == ends[0]:
+                        w, notification = alert_with_notification(program, main)
+                        time.sleep(STRAY_INPUT + 0.2)
+                        if buttons:
+                            click_from_corner(desktop, notification, buttons[0])
+                            what = "the notification's Prosegui"
+                        else:
+                            click_at(desktop, w, *PROSEGUI)
+                            what = "the window's Prosegui"
+                        answered = time.monotonic()
+                        alert_gone(desktop, program, what)
+                        gone(what, answered)
+                    w, notification = alert_with_notification(program, main)
+                    if how == "FINE":
+                        tool(desktop, "xdotool", "windowmove", "--sync", w, "860", "760")
+                        click_at(desktop, main, *FINE)
+                    else:
+                        time.sleep(STRAY_INPUT + 0.2)
+                        if how == "the window's Esci":
+                            key(desktop, "Return")   # the focus rests on "Esci"
+                        else:
+                            click_from_corner(desktop, notification, buttons[1])
+                    answered = time.monotonic()
+                    check(program.wait(10) == 0, f"{name}: {how} ends the program with status 0")
+                    gone(how, answered)
+                finally:
+                    end(program)
         finally:
-            end(program)
-    finally:
-        end(dunst)
-        bus.close()
+            end(server)
+            bus.close()
+    test.__name__ = "test_" + name.replace("-", "_")
+    return test
 
 
-def to_dunst_alert(desktop, bus, program, server_desktop=None):
-    """A run of one zero-minute period answered "No", once dunst, on the
-    server's desktop, shows the alert's notification."""
-    main = window(desktop, program, MAIN)
-    ask_with(desktop, program, main, "0")
-    key(desktop, "Tab", "Return")   # "No"
-    alert(desktop, program)
-    wait_for(lambda: dunst_windows(server_desktop or desktop), 10, "dunst's window at the alert")
-
-
-def test_dunst_after_each_signal(desktop):
+def after_each_ending(name, argv, window_class, buttons, goes_within):
     """A logout or a kill (SIGTERM), the terminal closed (SIGHUP) and Ctrl+C
     (SIGINT) while the alert rings end the program as FINE does, within the
-    README's second, and dunst's window goes with it: dunst keeps the
-    notification of a client that has gone."""
-    bus = Bus(desktop, None)
-    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
-    try:
-        bus.wait_for_server()
-        for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-            program = start(desktop, env=bus.env)
-            try:
-                to_dunst_alert(desktop, bus, program)
-                at = time.monotonic()
-                program.send_signal(sent)
-                check(ended(program, 10) == 0, f"{sent.name} ends the program with status 0, as FINE does")
-                took = time.monotonic() - at
-                wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, f"dunst's window to go at {sent.name}")
-                print(f"  {sent.name}: the program gone {took:.3f} s after, dunst's window "
-                      f"{time.monotonic() - at:.3f} s after")
-                check(took < END_WITHIN, f"{sent.name}: the program ended {took:.2f} s after")
-            finally:
-                end(program)
-    finally:
-        end(dunst)
-        bus.close()
+    README's second, and so does the program's own X server killed (with
+    status 1: Qt leaves on the broken connection), the server on another:
+    each time the server's window goes with the program, as no server
+    closes the notification of a client that has gone."""
+    def test(desktop):
+        if goes_within != CLOSE_WITHIN:
+            print(f"  {name} keeps its bubble for a time of its own whatever it is asked: not tried")
+            return
+        bus = Bus(desktop, None)
+        server = desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+        shown = lambda: server_windows(desktop, window_class)
 
+        def to_alert(program, own=None):
+            main = window(own or desktop, program, MAIN)
+            ask_with(own or desktop, program, main, "0")
+            key(own or desktop, "Tab", "Return")   # "No"
+            alert(own or desktop, program)
+            wait_for(shown, 10, f"{name}'s window at the alert")
 
-def test_dunst_after_the_x_server_died(desktop):
-    """The program's own X server killed while its alert rings, dunst on
-    another: Qt leaves on the broken connection, with status 1, and the
-    notification is closed first."""
-    bus = Bus(desktop, None)
-    dunst = desktop.spawn(["dunst"], env=bus.env, log="dunst")
-    try:
-        bus.wait_for_server()
-        with Desktop() as own:
-            program = start(own, env=dict(own.env, DBUS_SESSION_BUS_ADDRESS=bus.address))
-            try:
-                to_dunst_alert(own, bus, program, server_desktop=desktop)
-                at = time.monotonic()
-                own.x_server.kill()
-                check(ended(program, 10) == 1, "a broken X connection ends the program with status 1")
-                took = time.monotonic() - at
-                wait_for(lambda: not dunst_windows(desktop), CLOSE_WITHIN, "dunst's window to go")
-                print(f"  the program gone {took:.3f} s after its X server was killed, dunst's window "
-                      f"{time.monotonic() - at:.3f} s after")
-                check(took < END_WITHIN, f"the program ended {took:.2f} s after its X server")
-            finally:
-                end(program)
-    finally:
-        end(dunst)
-        bus.close()
+        def gone(program, what, at, status):
+            check(ended(program, 10) == status, f"{name}: {what} ends the program with status {status}")
+            took = time.monotonic() - at
+            wait_for(lambda: not shown(), CLOSE_WITHIN, f"{name}'s window to go at {what}")
+            print(f"  {name}, {what}: the program gone {took:.3f} s after, the server's window "
+                  f"{time.monotonic() - at:.3f} s after")
+            check(took < END_WITHIN, f"{name}, {what}: the program ended {took:.2f} s after")
+
+        try:
+            bus.wait_for_server()
+            for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                program = start(desktop, env=bus.env)
+                try:
+                    to_alert(program)
+                    at = time.monotonic()
+                    program.send_signal(sent)
+                    gone(program, sent.name, at, 0)
+                finally:
+                    end(program)
+            with Desktop() as own:
+                program = start(own, env=dict(own.env, DBUS_SESSION_BUS_ADDRESS=bus.address))
+                try:
+                    to_alert(program, own)
+                    at = time.monotonic()
+                    own.x_server.kill()
+                    gone(program, "its X server killed", at, 1)
+                finally:
+                    end(program)
+        finally:
+            end(server)
+            bus.close()
+    test.__name__ = "test_" + name.replace("-", "_") + "_after_each_ending"
+    return test
 
 
 test_with_actions = on_a_server("test_with_actions", ["body", "actions"])
@@ -524,7 +754,10 @@ if __name__ == "__main__":
     if SERVER == "pipewire":
         sys.exit(run_tests([test_the_sound_word], TOOLS + ("xdotool", "pipewire", "wireplumber", "pipewire-pulse"),
                            sound_server=SERVER))
-    sys.exit(run_tests([test_with_actions, test_without_actions, test_no_server, test_the_sound_word,
-                        test_no_sound_at_all, test_dunst, test_dunst_after_each_signal,
-                        test_dunst_after_the_x_server_died],
-                       TOOLS + ("xdotool", "dunst")))
+    if SERVER == "servers":
+        sys.exit(run_tests([on_a_real_server(*server) for server in REAL_SERVERS]
+                           + [after_each_ending(*server) for server in REAL_SERVERS],
+                           TOOLS + ("xdotool",) + tuple(argv[0] for _, argv, *_ in REAL_SERVERS)))
+    sys.exit(run_tests([test_with_actions, test_without_actions, test_persistence_without_actions,
+                        test_a_server_started_anew, test_no_server,
+                        test_the_sound_word, test_no_sound_at_all], TOOLS + ("xdotool",)))

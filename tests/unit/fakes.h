@@ -176,13 +176,19 @@ public:
         if (on_close)
             on_close();
     }
+    void close_before_exit() override
+    {
+        log << QStringLiteral("close before exit");
+        if (on_close)
+            on_close();
+    }
     void on_answer(std::function<void(answer)> listener) override { answer_listener = std::move(listener); }
     void on_gone(std::function<void()> listener) override { gone_listener = std::move(listener); }
 
     void answer_with(answer given) { answer_listener(given); }
     void dismiss() { gone_listener(); }
 
-    // Runs in each close(), where a test may look at other services.
+    // Runs in each close() and close_before_exit(), where a test may look at other services.
     std::function<void()> on_close;
     std::function<void(answer)> answer_listener;
     std::function<void()> gone_listener;

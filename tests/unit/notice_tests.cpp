@@ -22,6 +22,8 @@ enum class act
     notification_esci,
     early_prosegui,        // the notification's "Prosegui" 0.4 s after the alert
     prosegui_at_half,      // and 0.5 s after it
+    early_then_closed,     // 0.4 s after it, the server closing it on that answer
+    early_then_dismissed,  // 0.4 s after it, and dismissed a second later
     dismiss,
     dismiss_then_muted,
     muted,                 // the sound's word, a second after the alert
@@ -65,9 +67,9 @@ void notice_tests::the_notification_follows_the_alert_data()
     QTest::newRow("Sì: only the final alert, closed when answered after the run returned")
         << "0,0" << true << act::nothing << QStringList{final_alert, "returned", "Prosegui", "close"};
     QTest::newRow("the window's Esci")
-        << "0,0" << false << act::esci << QStringList{intermediate, "Esci", "close", "ended"};
+        << "0,0" << false << act::esci << QStringList{intermediate, "Esci", "close before exit", "ended"};
     QTest::newRow("FINE at an alert")
-        << "0,0" << false << act::fine << QStringList{intermediate, "FINE", "close", "ended"};
+        << "0,0" << false << act::fine << QStringList{intermediate, "FINE", "close before exit", "ended"};
     QTest::newRow("the notification's Prosegui")
         << "0,0" << false << act::notification_prosegui
         << QStringList{intermediate, "answer prosegui", "close", intermediate, final_alert, "Prosegui", "close", "returned"};
@@ -76,14 +78,22 @@ void notice_tests::the_notification_follows_the_alert_data()
         << QStringList{final_alert, "returned", "answer prosegui", "close"};
     QTest::newRow("the notification's Esci")
         << "0" << false << act::notification_esci
-        << QStringList{intermediate, final_alert, "answer esci", "close", "ended"};
+        << QStringList{intermediate, final_alert, "answer esci", "close before exit", "ended"};
     QTest::newRow("the notification's Esci, Sì")
-        << "0" << true << act::notification_esci << QStringList{final_alert, "returned", "answer esci", "close", "ended"};
+        << "0" << true << act::notification_esci
+        << QStringList{final_alert, "returned", "answer esci", "close before exit", "ended"};
     QTest::newRow("an answer on the notification in its first 0.5 s is ignored")
         << "0" << false << act::early_prosegui
         << QStringList{intermediate, final_alert, "answer prosegui", "Prosegui", "close", "returned"};
     QTest::newRow("an answer on the notification at 0.5 s counts")
         << "0" << false << act::prosegui_at_half << QStringList{intermediate, final_alert, "answer prosegui", "close", "returned"};
+    QTest::newRow("closed by the server on an answer ignored as stray: shown again")
+        << "0" << false << act::early_then_closed
+        << QStringList{intermediate, final_alert, "answer prosegui", "dismissed", final_alert, "Prosegui", "close",
+                       "returned"};
+    QTest::newRow("dismissed a second after an answer ignored as stray: stays dismissed")
+        << "0" << false << act::early_then_dismissed
+        << QStringList{intermediate, final_alert, "answer prosegui", "dismissed", "Prosegui", "close", "returned"};
     QTest::newRow("dismissed: the alert rings on, and the next alert notifies anew")
         << "0,0" << false << act::dismiss
         << QStringList{intermediate, "dismissed", "Prosegui", "close", intermediate, final_alert, "Prosegui", "close", "returned"};
@@ -158,6 +168,12 @@ void notice_tests::the_notification_follows_the_alert()
             return answer_on_notification(alert_notifier::answer::prosegui, 0.4);
         case act::prosegui_at_half:
             return answer_on_notification(alert_notifier::answer::prosegui, 0.5);
+        case act::early_then_closed:
+        case act::early_then_dismissed:
+            answer_on_notification(alert_notifier::answer::prosegui, 0.4);
+            f.clock.now += action == act::early_then_closed ? 0.01 : 1;
+            log << "dismissed";
+            return f.notifier.dismiss();
         case act::dismiss:
             log << "dismissed";
             return f.notifier.dismiss();
@@ -217,6 +233,7 @@ void notice_tests::the_notification_is_closed_before_the_program_ends()
     });
     QVERIFY_THROWS_EXCEPTION(program_ended, f.logic.avvio());
     QCOMPARE(held_at_close, QStringList{"hold Form1"});
+    QCOMPARE(f.notifier.log.filter(QStringLiteral("close")), QStringList{"close before exit"});
     QCOMPARE(f.inhibitor.log, (QStringList{"hold Form1", "release before exit"}));
 }
 

@@ -283,7 +283,7 @@ void suspend_hold_tests::the_end_waits_within_one_budget_data()
     QTest::addColumn<double>("holds_done_at");   // when the round trip's wait begins
 
     // The program's own budget: the rows are told against it.
-    constexpr double budget = suspend_holds::exit_seconds;
+    constexpr double budget = program_end_budget::exit_seconds;
     QTest::newRow("a hold never granted leaves the round trip its share")
         << timed_waits{{-1, 0.2}} << QList<bool>{false} << budget - 0.2;
     QTest::newRow("a hold granted at once leaves it the rest")
@@ -306,7 +306,9 @@ void suspend_hold_tests::the_end_waits_within_one_budget()
 
     fake_clock clock;
     const double start = clock.now;
-    const exit_budget budget(clock, suspend_holds::exit_seconds);
+    // The program's own budget, started as its end starts it.
+    program_end_budget end(clock);
+    const exit_budget &budget = end.started();
     // The wait sleeps 10 ms of the fake clock between two looks at a call.
     const auto answered_at = [&](double at) {
         return [&clock, start, at, first_look = true]() mutable {
