@@ -132,8 +132,10 @@ class WaylandCompositor:
         process that ends at once."""
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
-                with open(f"/proc/{pid}/cmdline") as f:
-                    argv = f.read().split("\0")
+                # As bytes: another test's program may run from a folder
+                # whose name is not text.
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv = os.fsdecode(f.read()).split("\0")
                 group = os.getpgid(int(pid))
             except OSError:
                 continue
