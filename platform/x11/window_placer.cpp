@@ -57,7 +57,12 @@ bool window_placer::eventFilter(QObject *watched, QEvent *event)
     if (watched != &window_)
         return false;
     switch (event->type()) {
+    // A spontaneous show or hide is the manager's, as it minimises the
+    // window and gives it back or flashes its state as it takes it on: the
+    // window stays where it is.
     case QEvent::Show:
+        if (event->spontaneous())
+            break;
         if (!std::exchange(shown_before_, true)) {
             if (placed_by_frame())
                 place_first();
@@ -66,7 +71,8 @@ bool window_placer::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Hide:
-        hidden();
+        if (!event->spontaneous())
+            hidden();
         break;
     case QEvent::WindowStateChange:
         if (how_.never_minimised && window_.isVisible() && window_.isMinimized())
@@ -92,7 +98,7 @@ void window_placer::place_first()
     // frame by then. The first window is built long enough for the
     // manager's answer to have come by its showing; later ones are shown as
     // they are made, and start from the frame the manager gave the one
-    // before.
+    // before. Either is centred anew if the manager tells another later.
     if (const std::optional<QMargins> own = own_frame()) {
         centre(on, *own);
         return;
@@ -105,15 +111,19 @@ void window_placer::place_first()
         }
     }
     centre(on, manager_.last_frame().value_or(QMargins()));
-    awaiting_own_frame_on_ = on;
 }
 
 void window_placer::own_frame_told(QMargins frame)
 {
-    if (awaiting_own_frame_on_ && frame != manager_.last_frame())
-        centre(*awaiting_own_frame_on_, frame);
-    awaiting_own_frame_on_.reset();
     emit frame_told(frame);
+    if (!centred_ || frame == centred_->frame)
+        return;
+    // Qt has the window where it was centred, or somebody moved it.
+    const QPoint at = window_.geometry().topLeft();
+    if (at == centred_->client.topLeft() || at == centred_->asked.topLeft())
+        centre(centred_->monitor, frame);
+    else
+        centred_.reset();
 }
 
 void window_placer::centre_anew()
@@ -130,6 +140,7 @@ void window_placer::keep_on_a_monitor()
 
 void window_placer::hidden()
 {
+    centred_.reset();
     if (window_.isMinimized())
         return;
     place_at_hiding place{.geometry = window_.geometry()};
@@ -184,14 +195,17 @@ void window_placer::take_back_from_minimised()
 
 void window_placer::centre(const QRect &monitor, QMargins device_frame)
 {
-    place_client_at(centred_client_area(window_.size(), device_frame, monitor, window_.devicePixelRatioF()));
+    const QRect client = centred_client_area(window_.size(), device_frame, monitor, window_.devicePixelRatioF());
+    centred_ = centring{monitor, device_frame, client, place_client_at(client)};
 }
 
-void window_placer::place_client_at(const QRect &client)
+QRect window_placer::place_client_at(const QRect &client)
 {
-    window_.setGeometry(geometry_to_ask(client, best_frame(own_frame(), manager_), window_.devicePixelRatioF(),
-                                        manager_, x11_ && x11_->mapped()));
+    const QRect asked = geometry_to_ask(client, best_frame(own_frame(), manager_), window_.devicePixelRatioF(),
+                                        manager_, x11_ && x11_->mapped());
+    window_.setGeometry(asked);
     asked_place_ = client;
+    return asked;
 }
 
 void window_placer::placed_by_manager(QPoint root_position)

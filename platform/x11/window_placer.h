@@ -55,7 +55,7 @@ private:
     void take_back_from_minimised();
     void centre(const QRect &monitor, QMargins device_frame);
     void centre_anew();
-    void place_client_at(const QRect &client);
+    QRect place_client_at(const QRect &client);
     void own_frame_told(QMargins frame);
     void placed_by_manager(QPoint root_position);
 
@@ -66,8 +66,19 @@ private:
     std::function<QRect()> monitor_;
 
     bool shown_before_ = false;
-    // Centred by a guessed frame until its own is known, on this monitor.
-    std::optional<QRect> awaiting_own_frame_on_;
+    // How the window was last centred at this showing: a frame told later
+    // that differs from the one it was centred by, a guess or an early
+    // answer, centres it anew, unless somebody has moved it since.
+    struct centring
+    {
+        QRect monitor;
+        QMargins frame;
+        QRect client;
+        // What Qt was asked for, which is not the client area where the
+        // manager puts the frame at the place asked.
+        QRect asked;
+    };
+    std::optional<centring> centred_;
     std::optional<place_at_hiding> place_;
     // Where the client window was last asked to go, until the manager has
     // said where it put it.

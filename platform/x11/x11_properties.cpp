@@ -53,17 +53,16 @@ std::optional<std::uint32_t> cardinal_property::get()
     return value;
 }
 
-std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window)
+xcb_get_property_cookie_t ask_frame_extents(x11_connection &x, xcb_window_t window)
 {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        x.get(), xcb_get_property(x.get(), 0, window, x.atom(x11_atom::net_frame_extents), XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
-    std::optional<QMargins> margins;
-    if (reply && reply->format == 32 && reply->value_len == 4) {
-        const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
-        // left, right, top, bottom
-        margins = QMargins{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
-    }
-    std::free(reply);
-    return margins;
+    return xcb_get_property(x.get(), 0, window, x.atom(x11_atom::net_frame_extents), XCB_ATOM_CARDINAL, 0, 4);
+}
+
+std::optional<QMargins> frame_extents_in(const xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->format != 32 || reply->value_len != 4)
+        return std::nullopt;
+    const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    // left, right, top, bottom
+    return QMargins{int(v[0]), int(v[2]), int(v[1]), int(v[3])};
 }

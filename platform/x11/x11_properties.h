@@ -36,5 +36,7 @@ private:
 };
 
 // The frame the manager has put around the window, in device pixels, as it
-// says in _NET_FRAME_EXTENTS; nothing before it has said so. One round trip.
-std::optional<QMargins> frame_extents(x11_connection &x, xcb_window_t window);
+// says in _NET_FRAME_EXTENTS: asked, and read from the reply, which holds
+// nothing before the manager has said so.
+xcb_get_property_cookie_t ask_frame_extents(x11_connection &x, xcb_window_t window);
+std::optional<QMargins> frame_extents_in(const xcb_get_property_reply_t *reply);

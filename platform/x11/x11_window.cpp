@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +26,8 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, x11_connecti
     : QObject(&window), window_(window), how_(how), x_(x), id_(native_window(window))
 {
     window.installEventFilter(this);
+    frame_poll_.setSingleShot(true);
+    connect(&frame_poll_, &QTimer::timeout, this, &x11_window::take_frame_reply);
     if (!how_.takes_focus)
         refuse_focus_offers();
     x_.events().add(id_, this);
@@ -47,6 +53,8 @@ void x11_window::refuse_focus_offers()
 x11_window::~x11_window()
 {
     x_.events().remove(id_);
+    if (frame_cookie_)
+        xcb_discard_reply(x_.get(), frame_cookie_->sequence);
 }
 
 x11_window *x11_window::of(QWidget &window)
@@ -71,9 +79,47 @@ void x11_window::request_frame_extents()
 
 std::optional<QMargins> x11_window::read_frame_extents()
 {
-    if (!frame_)
-        frame_ = ::frame_extents(x_, id_);
+    if (frame_)
+        return frame_;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        x_.get(), frame_cookie_ ? *std::exchange(frame_cookie_, std::nullopt) : ask_frame_extents(x_, id_), nullptr);
+    if (const std::optional<QMargins> frame = frame_extents_in(reply); frame && !frame->isNull())
+        frame_ = frame;
+    std::free(reply);
     return frame_;
+}
+
+// The manager writes the frame again at every mapping, mostly as it was: it
+// is read without waiting for the reply, which is taken once it is in.
+void x11_window::frame_changed()
+{
+    if (frame_cookie_)
+        xcb_discard_reply(x_.get(), frame_cookie_->sequence);
+    frame_cookie_ = ask_frame_extents(x_, id_);
+    x_.flush();
+    frame_poll_.start(0);
+}
+
+void x11_window::take_frame_reply()
+{
+    if (!frame_cookie_)
+        return;
+    void *reply = nullptr;
+    if (!xcb_poll_for_reply(x_.get(), frame_cookie_->sequence, &reply, nullptr)) {
+        frame_poll_.start(1);
+        return;
+    }
+    frame_cookie_.reset();
+    told(frame_extents_in(static_cast<const xcb_get_property_reply_t *>(reply)));
+    std::free(reply);
+}
+
+void x11_window::told(std::optional<QMargins> frame)
+{
+    if (!frame || frame->isNull() || frame == frame_)
+        return;
+    frame_ = frame;
+    emit frame_told(*frame_);
 }
 
 void x11_window::move_client_window(QPoint root_position)
@@ -95,13 +141,19 @@ bool x11_window::eventFilter(QObject *watched, QEvent *event)
     if (watched != &window_)
         return false;
     switch (event->type()) {
+    // A spontaneous show or hide is the manager's doing, as it minimises the
+    // window and gives it back, or flashes its state as it takes it on:
+    // nothing of the program's, so the state it has set stays as it is.
     case QEvent::Show:
-        before_mapping();
+        if (!event->spontaneous())
+            before_mapping();
         break;
     case QEvent::ShowToParent:
         after_mapping_request();
         break;
     case QEvent::Hide:
+        if (event->spontaneous())
+            break;
         activation_pending_ = false;
         if (attention_)
             attention_->window_hidden();
@@ -170,11 +222,9 @@ void x11_window::seen(const xcb_generic_event_t &event)
 {
     switch (event_type(event)) {
     case XCB_PROPERTY_NOTIFY:
-        if (reinterpret_cast<const xcb_property_notify_event_t &>(event).atom != x_.atom(x11_atom::net_frame_extents)
-            || !frame_requested_ || frame_)
-            return;
-        if ((frame_ = ::frame_extents(x_, id_)))
-            emit frame_told(*frame_);
+        if (reinterpret_cast<const xcb_property_notify_event_t &>(event).atom == x_.atom(x11_atom::net_frame_extents)
+            && frame_requested_)
+            frame_changed();
         return;
     case XCB_CONFIGURE_NOTIFY: {
         // A manager tells where it put the client window in a configure

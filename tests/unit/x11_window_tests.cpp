@@ -360,17 +360,30 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     QVERIFY(manager.message(id, "_NET_REQUEST_FRAME_EXTENTS"));
 
     QSignalSpy frames(&dressed, &x11_window::frame_told);
+    // An answer of no frame at all, as some managers give before they map
+    // the window, is no frame told.
+    manager.set_frame_extents(id, QMargins());
     manager.set_frame_extents(id, QMargins(1, 20, 1, 5));
     QVERIFY(frames.wait(2000));
     QCOMPARE(frames.takeFirst().at(0).value<QMargins>(), QMargins(1, 20, 1, 5));
     QCOMPARE(dressed.frame_extents(), std::optional(QMargins(1, 20, 1, 5)));
     // And the next window starts from it.
     QCOMPARE(dresser.manager().last_frame(), std::optional(QMargins(1, 20, 1, 5)));
-    // The frame is the one first told.
-    manager.set_frame_extents(id, QMargins(5, 29, 5, 5));
+    // The same frame written again, as a manager does at the mapping,
+    // tells nothing new; another one is followed, and an all-zero one is
+    // not.
+    manager.set_frame_extents(id, QMargins(1, 20, 1, 5));
     QTest::qWait(100);
     QCOMPARE(frames.count(), 0);
-    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(1, 20, 1, 5)));
+    manager.set_frame_extents(id, QMargins(5, 29, 5, 5));
+    QVERIFY(frames.wait(2000));
+    QCOMPARE(frames.takeFirst().at(0).value<QMargins>(), QMargins(5, 29, 5, 5));
+    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(5, 29, 5, 5)));
+    QCOMPARE(dresser.manager().last_frame(), std::optional(QMargins(5, 29, 5, 5)));
+    manager.set_frame_extents(id, QMargins());
+    QTest::qWait(100);
+    QCOMPARE(frames.count(), 0);
+    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(5, 29, 5, 5)));
 
     QVERIFY(!dressed.mapped());
     window.show();
@@ -380,10 +393,10 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     const QPoint asked = window.geometry().topLeft();
     QVERIFY(!dresser.manager().frame_goes_where_client_asked());
     QSignalSpy placed(&dressed, &x11_window::placed_by_manager);
-    manager.tell_position(id, asked + QPoint(1, 20));
+    manager.tell_position(id, asked + QPoint(5, 29));
     QVERIFY(placed.wait(2000));
-    QCOMPARE(placed.takeFirst().at(0).toPoint(), asked + QPoint(1, 20));
-    QCOMPARE(dressed.reported_position(), std::optional(asked + QPoint(1, 20)));
+    QCOMPARE(placed.takeFirst().at(0).toPoint(), asked + QPoint(5, 29));
+    QCOMPARE(dressed.reported_position(), std::optional(asked + QPoint(5, 29)));
     QVERIFY(dresser.manager().frame_goes_where_client_asked());
     window.hide();
     QTRY_VERIFY(!dressed.mapped());
