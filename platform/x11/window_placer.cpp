@@ -116,14 +116,8 @@ void window_placer::place_first()
 void window_placer::own_frame_told(QMargins frame)
 {
     emit frame_told(frame);
-    if (!centred_ || frame == centred_->frame)
-        return;
-    // Qt has the window where it was centred, or somebody moved it.
-    const QPoint at = window_.geometry().topLeft();
-    if (at == centred_->client.topLeft() || at == centred_->asked.topLeft())
+    if (centred_ && frame != centred_->frame)
         centre(centred_->monitor, frame);
-    else
-        centred_.reset();
 }
 
 void window_placer::centre_anew()
@@ -196,24 +190,32 @@ void window_placer::take_back_from_minimised()
 void window_placer::centre(const QRect &monitor, QMargins device_frame)
 {
     const QRect client = centred_client_area(window_.size(), device_frame, monitor, window_.devicePixelRatioF());
-    centred_ = centring{monitor, device_frame, client, place_client_at(client)};
+    place_client_at(client);
+    centred_ = centring{monitor, device_frame, client};
 }
 
-QRect window_placer::place_client_at(const QRect &client)
+void window_placer::place_client_at(const QRect &client)
 {
-    const QRect asked = geometry_to_ask(client, best_frame(own_frame(), manager_), window_.devicePixelRatioF(),
-                                        manager_, x11_ && x11_->mapped());
-    window_.setGeometry(asked);
+    window_.setGeometry(geometry_to_ask(client, best_frame(own_frame(), manager_), window_.devicePixelRatioF(),
+                                        manager_, x11_ && x11_->mapped()));
     asked_place_ = client;
-    return asked;
 }
 
 void window_placer::placed_by_manager(QPoint root_position)
 {
+    const QScreen *screen = window_.screen();
+    // Only a mapped window is moved; before, some managers answer the
+    // request for the frame with the frame's corner as a place. Qt's
+    // geometry is no witness either: it may be the place in the frame for a
+    // moment as the manager takes the window on.
+    if (centred_ && x11_ && x11_->mapped()
+        && (!screen
+            || root_position
+                   != device_position(centred_->client.topLeft(), screen->geometry(), window_.devicePixelRatioF())))
+        centred_.reset();
     if (!asked_place_)
         return;
     const QRect asked = *std::exchange(asked_place_, std::nullopt);
-    const QScreen *screen = window_.screen();
     if (manager_.frame_goes_where_client_asked() || !screen)
         return;
     const QPoint asked_device = device_position(asked.topLeft(), screen->geometry(), window_.devicePixelRatioF());

@@ -55,7 +55,7 @@ private:
     void take_back_from_minimised();
     void centre(const QRect &monitor, QMargins device_frame);
     void centre_anew();
-    QRect place_client_at(const QRect &client);
+    void place_client_at(const QRect &client);
     void own_frame_told(QMargins frame);
     void placed_by_manager(QPoint root_position);
 
@@ -68,15 +68,13 @@ private:
     bool shown_before_ = false;
     // How the window was last centred at this showing: a frame told later
     // that differs from the one it was centred by, a guess or an early
-    // answer, centres it anew, unless somebody has moved it since.
+    // answer, centres it anew, unless the manager has said since that it
+    // put the window elsewhere, as when the person moves it.
     struct centring
     {
         QRect monitor;
         QMargins frame;
         QRect client;
-        // What Qt was asked for, which is not the client area where the
-        // manager puts the frame at the place asked.
-        QRect asked;
     };
     std::optional<centring> centred_;
     std::optional<place_at_hiding> place_;

@@ -10,7 +10,7 @@ import time
 
 from desktop import TOOLS as DESKTOP_TOOLS
 from processes import check, wait_for
-from window_tools import atoms, geometry, managed, sway_windows, tool
+from window_tools import atoms, geometry, shown_by_manager, sway_windows, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = DESKTOP_TOOLS + ("xdotool",)
@@ -37,7 +37,7 @@ def shown_windows(desktop, program):
     for w in ids:
         if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
             continue
-        if not managed(desktop, w):
+        if not shown_by_manager(desktop, w):
             continue
         name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
         shown[w] = name.group(1) if name else ""
