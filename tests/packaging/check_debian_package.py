@@ -99,7 +99,7 @@ def main():
         print("Depends:", depends.strip())
         # The Wayland platform plugin is no library the program links.
         for package in ("libc6", "libqt6widgets6", "libqt6dbus6", "libpulse0", "libasound2", "libsndfile1",
-                        "libxcb-sync1", "qt6-wayland", "fonts-liberation"):
+                        "libxcb-sync1", "libxcb-ewmh2", "libxcb-icccm4", "qt6-wayland", "fonts-liberation"):
             check(package in depends, f"Depends lacks {package}")
         # Public Qt only: the package installs beside any Qt 6 build.
         check("qt6-base-abi" not in depends, "Depends ties the package to one Qt build (qt6-base-abi)")
