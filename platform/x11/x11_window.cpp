@@ -90,9 +90,10 @@ std::optional<QMargins> x11_window::read_frame_extents()
 {
     if (frame_)
         return frame_;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        x_.get(), frame_cookie_ ? *std::exchange(frame_cookie_, std::nullopt) : xcb_ewmh_get_frame_extents(&x_.ewmh(), id_),
-        nullptr);
+    // The read already asked for, if any.
+    const xcb_get_property_cookie_t cookie =
+        frame_cookie_ ? *std::exchange(frame_cookie_, std::nullopt) : xcb_ewmh_get_frame_extents(&x_.ewmh(), id_);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(x_.get(), cookie, nullptr);
     if (const std::optional<QMargins> frame = frame_in(reply); frame && !frame->isNull())
         frame_ = frame;
     std::free(reply);
