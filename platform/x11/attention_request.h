@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-#include <array>
+#include <xcb/xcb_icccm.h>
 
 class QWidget;
 
@@ -30,10 +30,7 @@ public:
     void window_hidden();
 
 private:
-    using wm_hints = std::array<std::uint32_t, 9>;
-
     void ask_unless_active();
-    wm_hints read_hints();
     void take_back(bool activated);
 
     QWidget &window_;
@@ -42,5 +39,5 @@ private:
     xcb_get_property_cookie_t hints_cookie_;
     bool hints_read_ = false;
     bool asked_ = false;
-    wm_hints urgent_hints_{};
+    xcb_icccm_wm_hints_t urgent_hints_{};
 };

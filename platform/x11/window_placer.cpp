@@ -57,7 +57,12 @@ bool window_placer::eventFilter(QObject *watched, QEvent *event)
     if (watched != &window_)
         return false;
     switch (event->type()) {
+    // A spontaneous show or hide is the manager's, as it minimises the
+    // window and gives it back or flashes its state as it takes it on: the
+    // window stays where it is.
     case QEvent::Show:
+        if (event->spontaneous())
+            break;
         if (!std::exchange(shown_before_, true)) {
             if (placed_by_frame())
                 place_first();
@@ -66,7 +71,8 @@ bool window_placer::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::Hide:
-        hidden();
+        if (!event->spontaneous())
+            hidden();
         break;
     case QEvent::WindowStateChange:
         if (how_.never_minimised && window_.isVisible() && window_.isMinimized())
@@ -92,7 +98,7 @@ void window_placer::place_first()
     // frame by then. The first window is built long enough for the
     // manager's answer to have come by its showing; later ones are shown as
     // they are made, and start from the frame the manager gave the one
-    // before.
+    // before. Either is centred anew if the manager tells another later.
     if (const std::optional<QMargins> own = own_frame()) {
         centre(on, *own);
         return;
@@ -105,15 +111,13 @@ void window_placer::place_first()
         }
     }
     centre(on, manager_.last_frame().value_or(QMargins()));
-    awaiting_own_frame_on_ = on;
 }
 
 void window_placer::own_frame_told(QMargins frame)
 {
-    if (awaiting_own_frame_on_ && frame != manager_.last_frame())
-        centre(*awaiting_own_frame_on_, frame);
-    awaiting_own_frame_on_.reset();
     emit frame_told(frame);
+    if (centred_ && frame != centred_->frame)
+        centre(centred_->monitor, frame);
 }
 
 void window_placer::centre_anew()
@@ -130,6 +134,7 @@ void window_placer::keep_on_a_monitor()
 
 void window_placer::hidden()
 {
+    centred_.reset();
     if (window_.isMinimized())
         return;
     place_at_hiding place{.geometry = window_.geometry()};
@@ -184,7 +189,9 @@ void window_placer::take_back_from_minimised()
 
 void window_placer::centre(const QRect &monitor, QMargins device_frame)
 {
-    place_client_at(centred_client_area(window_.size(), device_frame, monitor, window_.devicePixelRatioF()));
+    const QRect client = centred_client_area(window_.size(), device_frame, monitor, window_.devicePixelRatioF());
+    place_client_at(client);
+    centred_ = centring{monitor, device_frame, client};
 }
 
 void window_placer::place_client_at(const QRect &client)
@@ -196,10 +203,19 @@ void window_placer::place_client_at(const QRect &client)
 
 void window_placer::placed_by_manager(QPoint root_position)
 {
+    const QScreen *screen = window_.screen();
+    // Only a mapped window is moved; before, some managers answer the
+    // request for the frame with the frame's corner as a place. Qt's
+    // geometry is no witness either: it may be the place in the frame for a
+    // moment as the manager takes the window on.
+    if (centred_ && x11_ && x11_->mapped()
+        && (!screen
+            || root_position
+                   != device_position(centred_->client.topLeft(), screen->geometry(), window_.devicePixelRatioF())))
+        centred_.reset();
     if (!asked_place_)
         return;
     const QRect asked = *std::exchange(asked_place_, std::nullopt);
-    const QScreen *screen = window_.screen();
     if (manager_.frame_goes_where_client_asked() || !screen)
         return;
     const QPoint asked_device = device_position(asked.topLeft(), screen->geometry(), window_.devicePixelRatioF());

@@ -66,8 +66,17 @@ private:
     std::function<QRect()> monitor_;
 
     bool shown_before_ = false;
-    // Centred by a guessed frame until its own is known, on this monitor.
-    std::optional<QRect> awaiting_own_frame_on_;
+    // How the window was last centred at this showing: a frame told later
+    // that differs from the one it was centred by, a guess or an early
+    // answer, centres it anew, unless the manager has said since that it
+    // put the window elsewhere, as when the person moves it.
+    struct centring
+    {
+        QRect monitor;
+        QMargins frame;
+        QRect client;
+    };
+    std::optional<centring> centred_;
     std::optional<place_at_hiding> place_;
     // Where the client window was last asked to go, until the manager has
     // said where it put it.

@@ -40,7 +40,7 @@ x11_connection *x11_connection::current()
 }
 
 x11_connection::x11_connection(xcb_connection_t *c)
-    : c_(c), root_(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root)
+    : c_(c), root_(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root), ewmh_cookies_(xcb_ewmh_init_atoms(c, &ewmh_))
 {
     for (std::size_t i = 0; i < atom_count; ++i)
         atom_cookies_[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(atom_names[i])), atom_names[i]);
@@ -53,6 +53,9 @@ x11_connection::x11_connection(xcb_connection_t *c)
 void x11_connection::read_atoms()
 {
     atoms_read_ = true;
+    // Takes the cookies' memory; leaves the atoms at none if a reply is
+    // missing.
+    xcb_ewmh_init_atoms_replies(&ewmh_, ewmh_cookies_, nullptr);
     for (std::size_t i = 0; i < atom_count; ++i) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c_, atom_cookies_[i], nullptr);
         atoms_[i] = reply ? reply->atom : XCB_ATOM_NONE;
@@ -65,6 +68,19 @@ xcb_atom_t x11_connection::atom(x11_atom name)
     if (!atoms_read_)
         read_atoms();
     return atoms_[std::size_t(name)];
+}
+
+xcb_ewmh_connection_t &x11_connection::ewmh()
+{
+    if (!atoms_read_)
+        read_atoms();
+    return ewmh_;
+}
+
+void x11_connection::request_state(xcb_window_t window, xcb_atom_t state, bool on)
+{
+    xcb_ewmh_request_change_wm_state(&ewmh(), screen, window, on ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                     state, XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
 }
 
 std::optional<xcb_sync_counter_t> x11_connection::server_time_counter()

@@ -1,13 +1,15 @@
 #pragma once
 
 // Qt's X connection, with the atoms and the server's counters the program
-// asks for, each asked once per connection.
+// asks for, each asked once per connection: the EWMH atoms through
+// xcb-ewmh's connection, the few others of our own.
 
 #include "x11_atoms.h"
 #include "x11_event_watch.h"
 
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
 
 #include <array>
 #include <optional>
@@ -29,9 +31,17 @@ public:
     // The replies, read when first needed: all the requests went out
     // together, so at most the first read waits.
     xcb_atom_t atom(x11_atom name);
+    // The EWMH atoms, for xcb-ewmh's requests and replies on the first
+    // screen, whose root is root().
+    xcb_ewmh_connection_t &ewmh();
+    static constexpr int screen = 0;
 
     // The X server's SERVERTIME counter of the SYNC extension, if it has one.
     std::optional<xcb_sync_counter_t> server_time_counter();
+
+    // Asks the window manager to add a state to a mapped window or take it
+    // out.
+    void request_state(xcb_window_t window, xcb_atom_t state, bool on);
 
     void flush() const { xcb_flush(c_); }
 
@@ -52,6 +62,8 @@ private:
     xcb_window_t root_;
     std::array<xcb_intern_atom_cookie_t, atom_count> atom_cookies_{};
     std::array<xcb_atom_t, atom_count> atoms_{};
+    xcb_ewmh_connection_t ewmh_{};
+    xcb_intern_atom_cookie_t *ewmh_cookies_;
     bool atoms_read_ = false;
     std::optional<xcb_sync_list_system_counters_cookie_t> counters_cookie_;
     std::optional<xcb_sync_counter_t> server_time_;

@@ -2,19 +2,31 @@
 
 #include "server_time.h"
 #include "x11_event_watch.h"
-#include "x11_properties.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb_icccm.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t every_workspace = 0xFFFFFFFF;
-constexpr std::uint32_t from_an_application = 1;
+
+// The frame in a reply, if it holds one.
+std::optional<QMargins> frame_in(xcb_get_property_reply_t *reply)
+{
+    xcb_ewmh_get_extents_reply_t extents;
+    if (!reply || !xcb_ewmh_get_frame_extents_from_reply(&extents, reply))
+        return std::nullopt;
+    return QMargins{int(extents.left), int(extents.top), int(extents.right), int(extents.bottom)};
+}
 
 } // namespace
 
@@ -22,6 +34,8 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, x11_connecti
     : QObject(&window), window_(window), how_(how), x_(x), id_(native_window(window))
 {
     window.installEventFilter(this);
+    frame_poll_.setSingleShot(true);
+    connect(&frame_poll_, &QTimer::timeout, this, &x11_window::take_frame_reply);
     if (!how_.takes_focus)
         refuse_focus_offers();
     x_.events().add(id_, this);
@@ -36,17 +50,20 @@ x11_window::x11_window(QWidget &window, const window_dressing &how, x11_connecti
 // window.
 void x11_window::refuse_focus_offers()
 {
-    std::vector<xcb_atom_t> protocols = {x_.atom(x11_atom::wm_delete_window), x_.atom(x11_atom::net_wm_ping)};
+    xcb_ewmh_connection_t &ewmh = x_.ewmh();
+    std::vector<xcb_atom_t> protocols = {x_.atom(x11_atom::wm_delete_window), ewmh._NET_WM_PING};
     // Where Qt lists it: the server has the SYNC extension.
     const xcb_query_extension_reply_t *sync = xcb_get_extension_data(x_.get(), &xcb_sync_id);
     if (sync && sync->present)
-        protocols.push_back(x_.atom(x11_atom::net_wm_sync_request));
-    set_atom_list(x_.get(), id_, x_.atom(x11_atom::wm_protocols), protocols);
+        protocols.push_back(ewmh._NET_WM_SYNC_REQUEST);
+    xcb_icccm_set_wm_protocols(x_.get(), id_, ewmh.WM_PROTOCOLS, std::uint32_t(protocols.size()), protocols.data());
 }
 
 x11_window::~x11_window()
 {
     x_.events().remove(id_);
+    if (frame_cookie_)
+        xcb_discard_reply(x_.get(), frame_cookie_->sequence);
 }
 
 x11_window *x11_window::of(QWidget &window)
@@ -65,15 +82,55 @@ x11_window &dressed_on_x11(QWidget &window)
 void x11_window::request_frame_extents()
 {
     frame_requested_ = true;
-    send_to_window_manager(x_, id_, x_.atom(x11_atom::net_request_frame_extents));
+    xcb_ewmh_request_frame_extents(&x_.ewmh(), x11_connection::screen, id_);
     x_.flush();
 }
 
 std::optional<QMargins> x11_window::read_frame_extents()
 {
-    if (!frame_)
-        frame_ = ::frame_extents(x_, id_);
+    if (frame_)
+        return frame_;
+    // The read already asked for, if any.
+    const xcb_get_property_cookie_t cookie =
+        frame_cookie_ ? *std::exchange(frame_cookie_, std::nullopt) : xcb_ewmh_get_frame_extents(&x_.ewmh(), id_);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(x_.get(), cookie, nullptr);
+    if (const std::optional<QMargins> frame = frame_in(reply); frame && !frame->isNull())
+        frame_ = frame;
+    std::free(reply);
     return frame_;
+}
+
+// The manager writes the frame again at every mapping, mostly as it was: it
+// is read without waiting for the reply, which is taken once it is in.
+void x11_window::frame_changed()
+{
+    if (frame_cookie_)
+        xcb_discard_reply(x_.get(), frame_cookie_->sequence);
+    frame_cookie_ = xcb_ewmh_get_frame_extents(&x_.ewmh(), id_);
+    x_.flush();
+    frame_poll_.start(0);
+}
+
+void x11_window::take_frame_reply()
+{
+    if (!frame_cookie_)
+        return;
+    void *reply = nullptr;
+    if (!xcb_poll_for_reply(x_.get(), frame_cookie_->sequence, &reply, nullptr)) {
+        frame_poll_.start(1);
+        return;
+    }
+    frame_cookie_.reset();
+    told(frame_in(static_cast<xcb_get_property_reply_t *>(reply)));
+    std::free(reply);
+}
+
+void x11_window::told(std::optional<QMargins> frame)
+{
+    if (!frame || frame->isNull() || frame == frame_)
+        return;
+    frame_ = frame;
+    emit frame_told(*frame_);
 }
 
 void x11_window::move_client_window(QPoint root_position)
@@ -85,9 +142,15 @@ void x11_window::move_client_window(QPoint root_position)
 
 x11_window::workspaces x11_window::read_workspaces()
 {
-    cardinal_property current(x_, x_.root(), x_.atom(x11_atom::net_current_desktop));
-    cardinal_property its(x_, id_, x_.atom(x11_atom::net_wm_desktop));
-    return {current.get(), its.get()};
+    xcb_ewmh_connection_t &ewmh = x_.ewmh();
+    const xcb_get_property_cookie_t current = xcb_ewmh_get_current_desktop(&ewmh, x11_connection::screen);
+    const xcb_get_property_cookie_t its = xcb_ewmh_get_wm_desktop(&ewmh, id_);
+    workspaces on;
+    if (std::uint32_t number; xcb_ewmh_get_current_desktop_reply(&ewmh, current, &number, nullptr))
+        on.current = number;
+    if (std::uint32_t number; xcb_ewmh_get_wm_desktop_reply(&ewmh, its, &number, nullptr))
+        on.its = number;
+    return on;
 }
 
 bool x11_window::eventFilter(QObject *watched, QEvent *event)
@@ -95,13 +158,19 @@ bool x11_window::eventFilter(QObject *watched, QEvent *event)
     if (watched != &window_)
         return false;
     switch (event->type()) {
+    // A spontaneous show or hide is the manager's doing, as it minimises the
+    // window and gives it back, or flashes its state as it takes it on:
+    // nothing of the program's, so the state it has set stays as it is.
     case QEvent::Show:
-        before_mapping();
+        if (!event->spontaneous())
+            before_mapping();
         break;
     case QEvent::ShowToParent:
         after_mapping_request();
         break;
     case QEvent::Hide:
+        if (event->spontaneous())
+            break;
         activation_pending_ = false;
         if (attention_)
             attention_->window_hidden();
@@ -118,50 +187,52 @@ bool x11_window::eventFilter(QObject *watched, QEvent *event)
 
 void x11_window::before_mapping()
 {
+    xcb_ewmh_connection_t &ewmh = x_.ewmh();
     std::vector<xcb_atom_t> states;
     if (!how_.on_task_bar)
-        states.push_back(x_.atom(x11_atom::net_wm_state_skip_taskbar));
+        states.push_back(ewmh._NET_WM_STATE_SKIP_TASKBAR);
     if (above_)
-        states.push_back(x_.atom(x11_atom::net_wm_state_above));
+        states.push_back(ewmh._NET_WM_STATE_ABOVE);
     if (how_.on_every_workspace)
-        states.push_back(x_.atom(x11_atom::net_wm_state_sticky));
-    set_atom_list(x_.get(), id_, x_.atom(x11_atom::net_wm_state), states);
+        states.push_back(ewmh._NET_WM_STATE_STICKY);
+    xcb_ewmh_set_wm_state(&ewmh, id_, std::uint32_t(states.size()), states.data());
     // A manager may leave the workspace of a withdrawn window on it, and
     // take it on again there, out of the person's sight.
     if (how_.on_every_workspace)
-        set_cardinal(x_.get(), id_, x_.atom(x11_atom::net_wm_desktop), every_workspace);
+        xcb_ewmh_set_wm_desktop(&ewmh, id_, every_workspace);
     else
-        xcb_delete_property(x_.get(), id_, x_.atom(x11_atom::net_wm_desktop));
+        xcb_delete_property(x_.get(), id_, ewmh._NET_WM_DESKTOP);
     if (how_.tool_window) {
         // Qt writes the type only when it makes the native window, as a
         // normal window's, and gives the utility type only to a Qt::Tool
         // window, which it makes transient for the program as a whole: some
         // managers hide such a window whenever another program is active.
         // The manager reads the type as it takes the window on.
-        const xcb_atom_t types[] = {x_.atom(x11_atom::net_wm_window_type_utility),
-                                    x_.atom(x11_atom::net_wm_window_type_normal)};
-        set_atom_list(x_.get(), id_, x_.atom(x11_atom::net_wm_window_type), types);
+        xcb_atom_t types[] = {ewmh._NET_WM_WINDOW_TYPE_UTILITY, ewmh._NET_WM_WINDOW_TYPE_NORMAL};
+        xcb_ewmh_set_wm_window_type(&ewmh, id_, std::size(types), types);
         // Where Qt would show the program's name.
-        set_text(x_.get(), id_, x_.atom(x11_atom::net_wm_name), x_.atom(x11_atom::utf8_string), "");
-        set_text(x_.get(), id_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "");
+        xcb_ewmh_set_wm_name(&ewmh, id_, 0, "");
+        xcb_icccm_set_wm_name(x_.get(), id_, XCB_ATOM_STRING, 8, 0, "");
     }
     x_.flush();
 }
 
 void x11_window::after_mapping_request()
 {
-    request_state(x_, id_, x11_atom::net_wm_state_skip_taskbar, !how_.on_task_bar);
-    request_state(x_, id_, x11_atom::net_wm_state_above, above_);
+    xcb_ewmh_connection_t &ewmh = x_.ewmh();
+    x_.request_state(id_, ewmh._NET_WM_STATE_SKIP_TASKBAR, !how_.on_task_bar);
+    x_.request_state(id_, ewmh._NET_WM_STATE_ABOVE, above_);
     if (how_.on_every_workspace) {
-        request_state(x_, id_, x11_atom::net_wm_state_sticky, true);
-        send_to_window_manager(x_, id_, x_.atom(x11_atom::net_wm_desktop), {every_workspace, from_an_application});
+        x_.request_state(id_, ewmh._NET_WM_STATE_STICKY, true);
+        xcb_ewmh_request_change_wm_desktop(&ewmh, x11_connection::screen, id_, every_workspace,
+                                           XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
     }
     if (answer_time_) {
         // Qt has just written its own user time, the time of the last event
         // it handled, on a window of its own that the manager reads in
         // place of ours; ours is the time of now.
-        xcb_delete_property(x_.get(), id_, x_.atom(x11_atom::net_wm_user_time_window));
-        set_cardinal(x_.get(), id_, x_.atom(x11_atom::net_wm_user_time), *answer_time_);
+        xcb_delete_property(x_.get(), id_, ewmh._NET_WM_USER_TIME_WINDOW);
+        xcb_ewmh_set_wm_user_time(&ewmh, id_, *answer_time_);
     }
     x_.flush();
 }
@@ -170,11 +241,9 @@ void x11_window::seen(const xcb_generic_event_t &event)
 {
     switch (event_type(event)) {
     case XCB_PROPERTY_NOTIFY:
-        if (reinterpret_cast<const xcb_property_notify_event_t &>(event).atom != x_.atom(x11_atom::net_frame_extents)
-            || !frame_requested_ || frame_)
-            return;
-        if ((frame_ = ::frame_extents(x_, id_)))
-            emit frame_told(*frame_);
+        if (reinterpret_cast<const xcb_property_notify_event_t &>(event).atom == x_.ewmh()._NET_FRAME_EXTENTS
+            && frame_requested_)
+            frame_changed();
         return;
     case XCB_CONFIGURE_NOTIFY: {
         // A manager tells where it put the client window in a configure
@@ -203,7 +272,7 @@ void x11_window::keep_above(bool above)
 {
     above_ = above;
     if (window_.isVisible()) {
-        request_state(x_, id_, x11_atom::net_wm_state_above, above);
+        x_.request_state(id_, x_.ewmh()._NET_WM_STATE_ABOVE, above);
         x_.flush();
     }
 }
@@ -219,7 +288,7 @@ void x11_window::show_for_answer()
     activation_pending_ = true;
     if (window_.isVisible()) {
         if (answer_time_)
-            set_cardinal(x_.get(), id_, x_.atom(x11_atom::net_wm_user_time), *answer_time_);
+            xcb_ewmh_set_wm_user_time(&x_.ewmh(), id_, *answer_time_);
         window_.raise();
         if (mapped_)
             request_activation();
@@ -234,8 +303,9 @@ void x11_window::request_activation()
 {
     activation_pending_ = false;
     const QWidget *active = QApplication::activeWindow();
-    const std::uint32_t active_id = active && active->windowHandle() ? std::uint32_t(active->windowHandle()->winId()) : 0;
-    send_to_window_manager(x_, id_, x_.atom(x11_atom::net_active_window),
-                           {from_an_application, answer_time_.value_or(XCB_CURRENT_TIME), active_id, 0, 0});
+    const xcb_window_t active_id = active && active->windowHandle() ? xcb_window_t(active->windowHandle()->winId())
+                                                                     : XCB_WINDOW_NONE;
+    xcb_ewmh_request_change_active_window(&x_.ewmh(), x11_connection::screen, id_, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL,
+                                          answer_time_.value_or(XCB_CURRENT_TIME), active_id);
     x_.flush();
 }

@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -52,10 +53,14 @@ public:
     // active where the manager allows it, asking for attention where not.
     void show_for_answer();
 
-    // Asks the manager to tell the frame it will give the window.
+    // Asks the manager to tell the frame it will give the window, and
+    // follows the frame it tells from then on.
     void request_frame_extents();
-    // The frame, in device pixels, once the manager has told it: read at the
-    // first word of it, or here, in one round trip, if it has not come yet.
+    // The frame, in device pixels, as the manager last told it: read without
+    // waiting at each word of it, or here, in one round trip, if none has
+    // come yet. A manager may answer the request with no frame at all and
+    // tell the real one only as it maps the window: an all-zero frame is no
+    // frame told.
     std::optional<QMargins> frame_extents() const { return frame_; }
     std::optional<QMargins> read_frame_extents();
 
@@ -82,7 +87,8 @@ public:
     void seen(const xcb_generic_event_t &event) override;
 
 signals:
-    // The manager has told the window's frame for the first time.
+    // The manager has told the window's frame, or a frame other than the
+    // one it told before.
     void frame_told(QMargins frame);
     // The manager said where it put the client window.
     void placed_by_manager(QPoint root_position);
@@ -91,6 +97,10 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The protocols Qt gives the window, but for the offer of the focus.
     void refuse_focus_offers();
+
+    void frame_changed();
+    void take_frame_reply();
+    void told(std::optional<QMargins> frame);
 
     void before_mapping();
     void after_mapping_request();
@@ -104,6 +114,9 @@ private:
     bool above_ = false;
     bool frame_requested_ = false;
     std::optional<QMargins> frame_;
+    // The read of the frame last changed, until its reply is in.
+    std::optional<xcb_get_property_cookie_t> frame_cookie_;
+    QTimer frame_poll_;
     std::optional<QPoint> reported_position_;
     bool mapped_ = false;
     // The time of now taken for an answer: written as the user time and

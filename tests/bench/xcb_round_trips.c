@@ -3,7 +3,8 @@
 /* Every reply function of libxcb ends in a jump to xcb_wait_for_reply
  * through its PLT, so interposing that one function sees every reply read
  * by anybody. A wait is the program's own when the nearest caller outside
- * libxcb, this library and Qt's xcb plugin lies in the executable (our code
+ * libxcb and its helper libraries (xcb-ewmh, xcb-icccm), this library and
+ * Qt's xcb plugin lies in the executable (our code
  * is linked into it statically): the plugin's waits on our behalf, asked
  * for through its native interface, are ours too, while those of its own
  * work, reached through Qt's libraries, are Qt's. A wait whose reply has
@@ -70,13 +71,20 @@ __attribute__((constructor)) static void start(void)
     backtrace(frames, 1);
 }
 
-static int in_xcb_plugin(const Dl_info *info)
+/* Qt's xcb plugin, or one of libxcb's own helper libraries (xcb-ewmh,
+ * xcb-icccm, xcb-sync): their reply functions wait for whoever called them. */
+static int passed_over(const Dl_info *info)
 {
-    return info->dli_fname && strstr(info->dli_fname, "libQt6XcbQpa.so");
+    if (!info->dli_fname)
+        return 0;
+    const char *name = strrchr(info->dli_fname, '/');
+    name = name ? name + 1 : info->dli_fname;
+    return strstr(name, "libQt6XcbQpa.so") == name || strncmp(name, "libxcb-", 7) == 0;
 }
 
 /* Writes the line of one blocking wait, named by the nearest caller that is
- * neither libxcb, this library nor Qt's xcb plugin. */
+ * neither libxcb nor one of its helper libraries, this library nor Qt's xcb
+ * plugin. */
 static void record(void)
 {
     struct timespec now;
@@ -88,7 +96,7 @@ static void record(void)
     for (int i = 1; i < depth; ++i) {
         Dl_info info;
         if (!dladdr(frames[i], &info) || info.dli_fbase == xcb_base || info.dli_fbase == own_base
-            || in_xcb_plugin(&info))
+            || passed_over(&info))
             continue;
         caller = info;
         address = frames[i];

@@ -102,7 +102,8 @@ def main():
         named = {choice.split()[0] for relation in depends.split(",") for choice in relation.split("|")}
         # The Wayland platform plugin is no library the program links.
         for package in ("libc6", "libqt6core6", "libqt6widgets6", "libqt6dbus6", "libpulse0", "libasound2",
-                        "libsndfile1", "libxcb-sync1", "qt6-wayland", "fonts-liberation"):
+                        "libsndfile1", "libxcb-sync1", "libxcb-ewmh2", "libxcb-icccm4",
+                        "qt6-wayland", "fonts-liberation"):
             # Debian 13 renamed the libraries whose interface changed with a
             # 64-bit time_t (libasound2t64, libqt6core6t64): the same library.
             check(package in named or f"{package}t64" in named, f"Depends lacks {package}")

@@ -168,8 +168,10 @@ def check_user_time_of_now(desktop, alert, earliest, what):
     check("window id" not in tool(desktop, "xprop", "-id", alert, "_NET_WM_USER_TIME_WINDOW"),
           f"{what} names another window for its user time")
     found = re.search(r"= (\d+)", tool(desktop, "xprop", "-id", alert, "_NET_WM_USER_TIME"))
-    check(found and int(found.group(1)) >= earliest,
-          f"{what}'s user time {found and found.group(1)} is older than its showing at {earliest}")
+    latest = server_time(desktop)
+    check(found and earliest <= int(found.group(1)) <= latest,
+          f"{what}'s user time {found and found.group(1)} is not the server's time between its showing at "
+          f"{earliest} and {latest}")
 
 
 def type_into_focus_until(desktop, moment):

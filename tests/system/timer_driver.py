@@ -10,7 +10,7 @@ import time
 
 from desktop import TOOLS as DESKTOP_TOOLS
 from processes import check, wait_for
-from window_tools import atoms, geometry, managed, sway_windows, tool
+from window_tools import atoms, geometry, shown_by_manager, sway_windows, tool
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else ""
 TOOLS = DESKTOP_TOOLS + ("xdotool",)
@@ -25,7 +25,11 @@ def start(desktop, wrapper=(), env=None, **extra_env):
     given, once its main window shows."""
     env = dict(desktop.env if env is None else env, **extra_env)
     program = desktop.spawn([*wrapper, PROGRAM], env=env, cwd=desktop.folder, log="program")
-    wait_for(lambda: window(desktop, program, MAIN), 15, "the main window")
+    main = wait_for(lambda: window(desktop, program, MAIN), 15, "the main window")
+    # Some managers tell the frame only as they map the window (mutter 48),
+    # and the program then centres it anew: a click meant for a control
+    # waits until the window stands still.
+    settled(lambda: geometry(desktop, main))
     return program
 
 
@@ -37,7 +41,7 @@ def shown_windows(desktop, program):
     for w in ids:
         if f"= {program.pid}" not in tool(desktop, "xprop", "-id", w, "_NET_WM_PID"):
             continue
-        if not managed(desktop, w):
+        if not shown_by_manager(desktop, w):
             continue
         name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', tool(desktop, "xprop", "-id", w, "_NET_WM_NAME"))
         shown[w] = name.group(1) if name else ""
@@ -136,16 +140,21 @@ def check_centred(desktop, w, what):
           f"{what} is not centred by its frame: outer rectangle {x},{y} {width}x{height}")
 
 
-def settled_outer_rect(desktop, w):
-    """The outer rectangle once two readings a moment apart agree."""
+def settled(read):
+    """What read() returns once two readings a moment apart agree."""
     previous = None
     deadline = time.monotonic() + 5
     while True:
-        current = outer_rect(desktop, w)
+        current = read()
         if current == previous or time.monotonic() > deadline:
             return current
         previous = current
         time.sleep(0.1)
+
+
+def settled_outer_rect(desktop, w):
+    """The outer rectangle once two readings a moment apart agree."""
+    return settled(lambda: outer_rect(desktop, w))
 
 
 def viewable(desktop, w):

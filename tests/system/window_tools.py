@@ -17,6 +17,15 @@ def managed(desktop, window):
     return "window state: Normal" in tool(desktop, "xprop", "-id", window, "WM_STATE")
 
 
+def shown_by_manager(desktop, window):
+    """Whether the window manager has taken the window on and shows it. Some
+    managers write Normal once before they have reparented and mapped the
+    window, and Iconic just after, before the Normal that lasts (mutter 48),
+    so Normal alone may come before the window is up; read first, and the
+    window then found viewable, it is the lasting one."""
+    return managed(desktop, window) and "Map State: IsViewable" in tool(desktop, "xwininfo", "-id", window)
+
+
 def atoms(desktop, window, prop):
     """The atoms of a window's property, as a set; None while it has none."""
     found = re.match(rf"{prop}\(ATOM\) =(.*)", tool(desktop, "xprop", "-id", window, prop))

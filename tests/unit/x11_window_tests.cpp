@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -152,6 +153,12 @@ public:
         xcb_flush(c_);
     }
 
+    void set_cardinal(xcb_window_t window, const char *name, std::uint32_t value)
+    {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom(name), XCB_ATOM_CARDINAL, 32, 1, &value);
+        sync();
+    }
+
     // The configure event a manager sends of its own, telling where it put
     // the client window.
     void tell_position(xcb_window_t window, QPoint root_position)
@@ -222,6 +229,31 @@ QStringList atoms_of(xcb_window_t window, const char *name)
     return names;
 }
 
+// The X server's time of now, as an event carries it: the time of a
+// property change on a window of a connection of its own.
+xcb_timestamp_t server_time()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
+        const bool property = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        if (property)
+            time = reinterpret_cast<const xcb_property_notify_event_t *>(event)->time;
+        std::free(event);
+        if (property)
+            break;
+    }
+    xcb_disconnect(c);
+    return time;
+}
+
 xcb_window_t id_of(QWidget &window)
 {
     return xcb_window_t(window.winId());
@@ -241,8 +273,11 @@ private slots:
     void the_state_is_written_before_the_mapping_data();
     void the_state_is_written_before_the_mapping();
     void staying_above_is_asked_of_the_manager_and_kept();
+    void a_spontaneous_show_leaves_what_the_manager_set();
     void a_window_shown_for_an_answer_carries_the_time_of_now();
     void what_the_manager_tells_reaches_the_window();
+    void a_frame_told_at_the_mapping_centres_the_window_anew_data();
+    void a_frame_told_at_the_mapping_centres_the_window_anew();
     void the_windows_are_dressed_before_their_hooks_run();
 };
 
@@ -317,6 +352,38 @@ void x11_window_tests::staying_above_is_asked_of_the_manager_and_kept()
     QVERIFY(atoms_of(id, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
 }
 
+// Some managers flash a new window's state, Normal, Iconic and Normal
+// again, as they take it on, and Qt hides and shows the widget
+// spontaneously: nothing the program did, so what the manager has set on
+// the window, its workspace among it, stays.
+void x11_window_tests::a_spontaneous_show_leaves_what_the_manager_set()
+{
+    window_dresser dresser;
+    QWidget window;
+    window.resize(200, 100);
+    dresser.dress(window, {.centred = true, .on_task_bar = false, .never_minimised = true});
+    window.show();
+    const xcb_window_t id = id_of(window);
+    QCOMPARE(raw_property(id, "_NET_WM_DESKTOP"), std::nullopt);
+    manager_side manager;
+    manager.set_cardinal(id, "_NET_WM_DESKTOP", 1);
+    const QRect place = window.geometry();
+    for (QEvent::Type type : {QEvent::Hide, QEvent::Show}) {
+        QEvent event(type);
+        // As Qt delivers an event of the window system's: sendEvent() would
+        // mark it the program's own.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(&window, &event);
+    }
+    QCOMPARE(raw_property(id, "_NET_WM_DESKTOP"), std::optional(QList<std::uint32_t>{1}));
+    QCOMPARE(window.geometry(), place);
+    // The program's own showing clears it, so that the window comes on the
+    // workspace the person is on.
+    window.hide();
+    window.show();
+    QCOMPARE(raw_property(id, "_NET_WM_DESKTOP"), std::nullopt);
+}
+
 void x11_window_tests::a_window_shown_for_an_answer_carries_the_time_of_now()
 {
     window_dresser dresser;
@@ -329,13 +396,18 @@ void x11_window_tests::a_window_shown_for_an_answer_carries_the_time_of_now()
     xcb_change_property(qt_connection(), XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_USER_TIME_WINDOW"),
                         XCB_ATOM_WINDOW, 32, 1, &id);
     manager_side manager;
+    const xcb_timestamp_t before = server_time();
     window_showing().show_for_answer(window);
+    const xcb_timestamp_t after = server_time();
 
-    // Its own user time, not on the window Qt names for it.
+    // Its own user time, the server's time as it was shown, not on the
+    // window Qt names for it.
     const auto activation = manager.message(id, "_NET_ACTIVE_WINDOW");
     QVERIFY2(activation, "no request to activate the window once it was mapped");
     QCOMPARE((*activation)[0], 1u);
-    QVERIFY((*activation)[1] != 0);
+    QVERIFY2(before <= (*activation)[1] && (*activation)[1] <= after,
+             qPrintable(QString("user time %1, the server's time %2 before the showing and %3 after")
+                            .arg((*activation)[1]).arg(before).arg(after)));
     QCOMPARE(raw_property(id, "_NET_WM_USER_TIME"), std::optional(QList<std::uint32_t>{(*activation)[1]}));
     QCOMPARE(raw_property(id, "_NET_WM_USER_TIME_WINDOW"), std::nullopt);
 
@@ -360,17 +432,30 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     QVERIFY(manager.message(id, "_NET_REQUEST_FRAME_EXTENTS"));
 
     QSignalSpy frames(&dressed, &x11_window::frame_told);
+    // An answer of no frame at all, as some managers give before they map
+    // the window, is no frame told.
+    manager.set_frame_extents(id, QMargins());
     manager.set_frame_extents(id, QMargins(1, 20, 1, 5));
     QVERIFY(frames.wait(2000));
     QCOMPARE(frames.takeFirst().at(0).value<QMargins>(), QMargins(1, 20, 1, 5));
     QCOMPARE(dressed.frame_extents(), std::optional(QMargins(1, 20, 1, 5)));
     // And the next window starts from it.
     QCOMPARE(dresser.manager().last_frame(), std::optional(QMargins(1, 20, 1, 5)));
-    // The frame is the one first told.
-    manager.set_frame_extents(id, QMargins(5, 29, 5, 5));
+    // The same frame written again, as a manager does at the mapping,
+    // tells nothing new; another one is followed, and an all-zero one is
+    // not.
+    manager.set_frame_extents(id, QMargins(1, 20, 1, 5));
     QTest::qWait(100);
     QCOMPARE(frames.count(), 0);
-    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(1, 20, 1, 5)));
+    manager.set_frame_extents(id, QMargins(5, 29, 5, 5));
+    QVERIFY(frames.wait(2000));
+    QCOMPARE(frames.takeFirst().at(0).value<QMargins>(), QMargins(5, 29, 5, 5));
+    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(5, 29, 5, 5)));
+    QCOMPARE(dresser.manager().last_frame(), std::optional(QMargins(5, 29, 5, 5)));
+    manager.set_frame_extents(id, QMargins());
+    QTest::qWait(100);
+    QCOMPARE(frames.count(), 0);
+    QCOMPARE(dressed.frame_extents(), std::optional(QMargins(5, 29, 5, 5)));
 
     QVERIFY(!dressed.mapped());
     window.show();
@@ -380,13 +465,53 @@ void x11_window_tests::what_the_manager_tells_reaches_the_window()
     const QPoint asked = window.geometry().topLeft();
     QVERIFY(!dresser.manager().frame_goes_where_client_asked());
     QSignalSpy placed(&dressed, &x11_window::placed_by_manager);
-    manager.tell_position(id, asked + QPoint(1, 20));
+    manager.tell_position(id, asked + QPoint(5, 29));
     QVERIFY(placed.wait(2000));
-    QCOMPARE(placed.takeFirst().at(0).toPoint(), asked + QPoint(1, 20));
-    QCOMPARE(dressed.reported_position(), std::optional(asked + QPoint(1, 20)));
+    QCOMPARE(placed.takeFirst().at(0).toPoint(), asked + QPoint(5, 29));
+    QCOMPARE(dressed.reported_position(), std::optional(asked + QPoint(5, 29)));
     QVERIFY(dresser.manager().frame_goes_where_client_asked());
     window.hide();
     QTRY_VERIFY(!dressed.mapped());
+}
+
+void x11_window_tests::a_frame_told_at_the_mapping_centres_the_window_anew_data()
+{
+    QTest::addColumn<std::optional<QPoint>>("moved_to");
+    QTest::addColumn<QPoint>("place");
+    // A 200x100 client area on the 1280x1024 screen: centred with no frame
+    // at (540, 462); with a title bar of 39 its outer rectangle 200x139 is
+    // centred at (540, 442.5), the client area 39 lower.
+    QTest::newRow("nobody moved it") << std::optional<QPoint>() << QPoint(540, 482);
+    QTest::newRow("the person moved it") << std::optional(QPoint(100, 80)) << QPoint(100, 80);
+}
+
+// The manager answers the request with no frame, and tells the real one
+// only as it maps the window.
+void x11_window_tests::a_frame_told_at_the_mapping_centres_the_window_anew()
+{
+    QFETCH(std::optional<QPoint>, moved_to);
+    QFETCH(QPoint, place);
+    manager_side manager;
+    window_dresser dresser;
+    QWidget window;
+    window.resize(200, 100);
+    dresser.dress(window, {.main_window = true, .centred = true});
+    x11_window &dressed = *x11_window::of(window);
+    const xcb_window_t id = dressed.id();
+    QVERIFY(manager.message(id, "_NET_REQUEST_FRAME_EXTENTS"));
+    manager.set_frame_extents(id, QMargins());
+    window.show();
+    QTRY_VERIFY(dressed.mapped());
+    QCOMPARE(window.geometry(), QRect(540, 462, 200, 100));
+    if (moved_to) {
+        manager.tell_position(id, *moved_to);
+        QTRY_COMPARE(window.geometry().topLeft(), *moved_to);
+    }
+    QSignalSpy frames(&dressed, &x11_window::frame_told);
+    manager.set_frame_extents(id, QMargins(0, 39, 0, 0));
+    QVERIFY(frames.wait(2000));
+    QTest::qWait(100);
+    QCOMPARE(window.geometry().topLeft(), place);
 }
 
 void x11_window_tests::the_windows_are_dressed_before_their_hooks_run()
