@@ -116,13 +116,11 @@ def active(desktop):
 
 
 def prompt_ready(desktop, program, what="the prompt"):
-    """The prompt, once it takes keys: it ignores them for a moment from its
-    showing and from its activation, which may follow the showing by a
-    moment (or never come, under some managers)."""
+    """The prompt, once it takes keys: once it has the keyboard, which the
+    manager gives it a moment after showing it, and once it no longer
+    ignores them, for a moment from its showing and from its activation."""
     prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, what)
-    activated = time.monotonic() + 1
-    while time.monotonic() < activated and active(desktop) != int(prompt, 16):
-        time.sleep(0.02)
+    wait_for(lambda: has_keyboard(desktop, prompt), 10, f"{what} to have the keyboard")
     time.sleep(PROMPT_GUARD + 0.1)
     return prompt
 
