@@ -129,7 +129,8 @@ class WaylandCompositor:
         process that ends at once."""
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
-                with open(f"/proc/{pid}/cmdline") as f:
+                # Any process's, whose arguments may be any bytes.
+                with open(f"/proc/{pid}/cmdline", errors="surrogateescape") as f:
                     argv = f.read().split("\0")
                 group = os.getpgid(int(pid))
             except OSError:
