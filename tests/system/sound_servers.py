@@ -140,6 +140,16 @@ class Recording:
         wait_for(lambda: len(self._data) // 2 >= seconds * RATE, timeout,
                  f"{seconds:.2f} s of captured sound")
 
+    def wait_for_silence(self, span=0.2, timeout=5):
+        """Waits until the last `span` seconds captured are quiet: what
+        played before, a stream of a program just ended included, has been
+        heard to its end."""
+        def quiet():
+            with self._lock:
+                length = len(self._data) // 2 / RATE
+            return length >= span and self.sound(length - span, length).last_sound(level=QUIET) is None
+        wait_for(quiet, timeout, f"{span:.2f} s of silence")
+
     def wait_for_sound(self, after, timeout=5):
         """The onset of the first sound after `after` seconds, as it arrives."""
         onset = lambda: self.sound(after).first_sound()

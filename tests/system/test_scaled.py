@@ -13,8 +13,8 @@ import time
 from desktop import run_tests
 from processes import end, check, wait_for
 from window_tools import tool
-from timer_driver import (MAIN, TOOLS, check_centred, click_at, key, outer_rect, prompt_ready, settled_outer_rect,
-                          start, window)
+from timer_driver import (MAIN, TOOLS, check_centred, click_at, click_for_keys, key, outer_rect, prompt_ready,
+                          settled_outer_rect, start, window)
 
 SCALES = ("1.5", "2")
 
@@ -27,7 +27,7 @@ def test_windows_are_centred_and_kept_by_their_frames(desktop):
             main = window(desktop, program, MAIN)
             check_centred(desktop, main, f"the main window at scale {scale}")
             # The sequence box, in the window's device pixels.
-            click_at(desktop, main, int(264 * factor), int(226 * factor))
+            click_for_keys(desktop, main, int(264 * factor), int(226 * factor))
             key(desktop, "ctrl+a", "BackSpace")
             tool(desktop, "xdotool", "type", "--delay", "20", "0,0")
             key(desktop, "shift+Tab", "Return")

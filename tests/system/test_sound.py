@@ -923,6 +923,8 @@ def check_pattern_plays(desktop, probe, what):
 
 def check_installed_alarm_plays(desktop, probe, what):
     recording = desktop.recording
+    # Its opening is told from silence, whatever the test before left ringing.
+    recording.wait_for_silence()
     asked = recording.seconds_at(time.monotonic())
     probe.send(f"play {ALARM}")
     first = check_opening(recording, asked, what)

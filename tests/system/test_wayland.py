@@ -55,10 +55,9 @@ def test_through_xwayland_with_the_alert(desktop):
     program = start(desktop, env=session_env(desktop))
     try:
         main = wait_for(lambda: window(desktop, program, MAIN), 10, "the main window")
-        wait_for(lambda: viewable(desktop, main), 10, "the main window to be mapped")
         # A sequence of no time, typed into the box clicked as a person
-        # would, whose click gives the window the keyboard wherever Xwayland
-        # is slow to; then "No", and the alert comes at once.
+        # would, once the window has the keyboard; then "No", and the alert
+        # comes at once.
         prompt = ask_with(desktop, program, main, "0")
         tool(desktop, "xdotool", "windowactivate", "--sync", prompt)
         answer(desktop, False)

@@ -87,10 +87,28 @@ def click_at(desktop, w, x, y):
     tool(desktop, "xdotool", "mousemove", "--window", w, str(x), str(y), "click", "1")
 
 
+def has_keyboard(desktop, w):
+    """Whether the window is the active one and the X server sends it the
+    keys: a key typed before goes to whichever window had them."""
+    focus = tool(desktop, "xdotool", "getwindowfocus").strip()
+    return active(desktop) == int(w, 16) and focus.isdigit() and int(focus) == int(w, 16)
+
+
+def click_for_keys(desktop, w, x, y):
+    """A click at a point of the window once it is mapped, as a person clicks
+    what is shown, and then the wait for the window to have the keyboard:
+    the manager gives it a new window a moment after mapping it, and a
+    Wayland compositor knows nothing of a click sent to Xwayland, which the
+    program answers by asking for the window's activation."""
+    wait_for(lambda: viewable(desktop, w), 10, f"{w} to be mapped")
+    click_at(desktop, w, x, y)
+    wait_for(lambda: has_keyboard(desktop, w), 10, f"{w} to have the keyboard")
+
+
 def type_sequence(desktop, main, text):
     """Puts the text into the sequence box, as a person would, and leaves the
     focus on "AVVIO"."""
-    click_at(desktop, main, 96 + 168, 208 + 18)
+    click_for_keys(desktop, main, 96 + 168, 208 + 18)
     key(desktop, "ctrl+a", "BackSpace")
     tool(desktop, "xdotool", "type", "--delay", "20", text)
     key(desktop, "shift+Tab")
@@ -102,13 +120,11 @@ def active(desktop):
 
 
 def prompt_ready(desktop, program, what="the prompt"):
-    """The prompt, once it takes keys: it ignores them for a moment from its
-    showing and from its activation, which may follow the showing by a
-    moment (or never come, under some managers)."""
+    """The prompt, once it takes keys: once it has the keyboard, which the
+    manager gives it a moment after showing it, and once it no longer
+    ignores them, for a moment from its showing and from its activation."""
     prompt = wait_for(lambda: window(desktop, program, "Interfaccia"), 10, what)
-    activated = time.monotonic() + 1
-    while time.monotonic() < activated and active(desktop) != int(prompt, 16):
-        time.sleep(0.02)
+    wait_for(lambda: has_keyboard(desktop, prompt), 10, f"{what} to have the keyboard")
     time.sleep(PROMPT_GUARD + 0.1)
     return prompt
 
