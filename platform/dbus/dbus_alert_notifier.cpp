@@ -56,10 +56,6 @@ QDBusMessage notify(uint replaces, const QString &summary, const QString &body, 
     return call;
 }
 
-// The part of the end's budget kept back, while the notification is waited
-// for, for the holds' release and the round trip to the bus after it.
-constexpr double kept_for_release = 0.2;
-
 } // namespace
 
 dbus_alert_notifier::dbus_alert_notifier(program_end_budget &end) : end_(end)
@@ -93,7 +89,8 @@ void dbus_alert_notifier::close_before_exit()
     if (!awaiting_ || handler_ != &dbus_alert_notifier::notify_answered)
         return;
     const QDBusPendingCall call = *awaiting_;
-    if (end_.started().wait_for([&call] { return call.isFinished(); }, kept_for_release))
+    if (end_.started().wait_for([&call] { return call.isFinished(); },
+                                  program_end_budget::round_trip_share))
         take(call.reply());
 }
 

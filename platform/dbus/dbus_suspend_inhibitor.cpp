@@ -1,6 +1,7 @@
 #include "dbus_suspend_inhibitor.h"
 
 #include "exit_budget.h"
+#include "program_end_budget.h"
 #include "on_reply.h"
 
 #include <QDBusConnection>
@@ -24,10 +25,6 @@ const QString reason = QStringLiteral("Temporizzatore in corso");
 // The portal's flag for suspending; the one for idling, which would keep
 // the screen from blanking and locking, is left out.
 constexpr uint suspend_flag = 4;
-
-// The part of the end's budget kept back from the holds still being granted
-// for the round trip to the bus after them.
-constexpr double ping_share = 0.2;
 
 // The window that asks, as the portal names windows: only X11 has a name
 // for it that another process can use.
@@ -152,7 +149,8 @@ void dbus_suspend_inhibitor::release_before_exit(const exit_budget &budget)
     // a client that has left the bus, which the services drop.
     for (const auto &asked : std::list(requests_)) {
         asked->released = true;
-        if (asked->asking && budget.wait_for([&] { return asked->asking->isFinished(); }, ping_share))
+        if (asked->asking && budget.wait_for([&] { return asked->asking->isFinished(); },
+                                            program_end_budget::round_trip_share))
             answered(asked, asked->asking->reply());
     }
     // The bus reads a connection's messages in order: once it has answered

@@ -17,6 +17,9 @@ public:
     // All that the program's end may wait for the buses, leaving the rest of
     // its second to the process's own end.
     static constexpr double exit_seconds = 0.8;
+    // What a wait at the end keeps back for the round trip to the session
+    // bus that ends it, so that the bus has read all that was sent before.
+    static constexpr double round_trip_share = 0.2;
 
     explicit program_end_budget(const elapsed_clock &clock);
 

@@ -584,6 +584,24 @@ def server_windows(desktop, window_class):
     return found.stdout.split()
 
 
+def start_real_server(desktop, name, argv):
+    """The server on a session bus of the test's own, with a settings folder
+    of its own: the bus and the server's process."""
+    bus = Bus(desktop, None)
+    return bus, desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+
+
+def to_alert_on(desktop, program, main, name, window_class, server_desktop=None):
+    """A run of one zero-minute period answered "No", up to its alert and
+    the server's window of the alert's notification (on the server's own
+    desktop, where the program has another): both windows."""
+    ask_with(desktop, program, main, "0")
+    key(desktop, "Tab", "Return")   # "No"
+    w = alert(desktop, program)
+    return w, wait_for(lambda: server_windows(server_desktop or desktop, window_class), 10,
+                       f"{name}'s window at the alert")[0]
+
+
 def click_from_corner(desktop, w, offset):
     size = output("xdotool", "getwindowgeometry", "--shell", w, env=desktop.env)
     geometry = dict(line.split("=") for line in size.split())
@@ -596,15 +614,11 @@ def on_a_real_server(name, argv, window_class, buttons, goes_within):
     and nothing of it is left after FINE, the window's "Esci" or the
     notification's; notify-osd's bubble goes only at its own time."""
     def test(desktop):
-        bus = Bus(desktop, None)
-        server = desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+        bus, server = start_real_server(desktop, name, argv)
         shown = lambda: server_windows(desktop, window_class)
 
         def alert_with_notification(program, main):
-            ask_with(desktop, program, main, "0")
-            key(desktop, "Tab", "Return")   # "No"
-            w = alert(desktop, program)
-            notification = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+            w, notification = to_alert_on(desktop, program, main, name, window_class)
             check(not subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Vorlix Timer_104"],
                                      env=desktop.env, capture_output=True).stdout,
                   f"{name}: no dialog of the notification")
@@ -615,10 +629,7 @@ def on_a_real_server(name, argv, window_class, buttons, goes_within):
             program takes for stray: the alert stays, and so does its
             notification, sent again where the server closed it."""
             for _ in range(3):
-                ask_with(desktop, program, main, "0")
-                key(desktop, "Tab", "Return")   # "No"
-                w = alert(desktop, program)
-                first = wait_for(shown, 10, f"{name}'s window at the alert")[0]
+                w, first = to_alert_on(desktop, program, main, name, window_class)
                 click_from_corner(desktop, first, buttons[0])
                 time.sleep(STRAY_INPUT)
                 if window(desktop, program, "OK") == w:
@@ -697,16 +708,8 @@ def after_each_ending(name, argv, window_class, buttons, goes_within):
         if goes_within != CLOSE_WITHIN:
             print(f"  {name} keeps its bubble for a time of its own whatever it is asked: not tried")
             return
-        bus = Bus(desktop, None)
-        server = desktop.spawn(argv, env=dict(bus.env, XDG_CONFIG_HOME=desktop.path(name)), log=name)
+        bus, server = start_real_server(desktop, name, argv)
         shown = lambda: server_windows(desktop, window_class)
-
-        def to_alert(program, own=None):
-            main = window(own or desktop, program, MAIN)
-            ask_with(own or desktop, program, main, "0")
-            key(own or desktop, "Tab", "Return")   # "No"
-            alert(own or desktop, program)
-            wait_for(shown, 10, f"{name}'s window at the alert")
 
         def gone(program, what, at, status):
             check(ended(program, 10) == status, f"{name}: {what} ends the program with status {status}")
@@ -721,7 +724,7 @@ def after_each_ending(name, argv, window_class, buttons, goes_within):
             for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
                 program = start(desktop, env=bus.env)
                 try:
-                    to_alert(program)
+                    to_alert_on(desktop, program, window(desktop, program, MAIN), name, window_class)
                     at = time.monotonic()
                     program.send_signal(sent)
                     gone(program, sent.name, at, 0)
@@ -730,7 +733,7 @@ def after_each_ending(name, argv, window_class, buttons, goes_within):
             with Desktop() as own:
                 program = start(own, env=dict(own.env, DBUS_SESSION_BUS_ADDRESS=bus.address))
                 try:
-                    to_alert(program, own)
+                    to_alert_on(own, program, window(own, program, MAIN), name, window_class, desktop)
                     at = time.monotonic()
                     own.x_server.kill()
                     gone(program, "its X server killed", at, 1)
